@@ -1,0 +1,22 @@
+# Build-time settings of the product. They end up in the generated BuildConfig.h.
+set(PELLORA_UPDATE_FEED_HOST "updates.pellora.app" CACHE STRING
+    "Host of the update feed; the default feed URL is https://<host>/api/update")
+set(PELLORA_RETIRED_UPDATE_HOST "updates.vantrel.app" CACHE STRING
+    "Host of the earlier product's update endpoint; stored feed URLs naming it are replaced")
+set(PELLORA_VISIBILITY_LIBRARY_PATH
+    "/System/Library/PrivateFrameworks/MenuBarClientCore.framework/MenuBarClientCore" CACHE STRING
+    "Path of the menu bar visibility service library loaded at run time")
+
+set(PELLORA_DEFAULT_UPDATE_FEED_URL "https://${PELLORA_UPDATE_FEED_HOST}/api/update")
+
+set(PELLORA_SANITIZE "" CACHE STRING "Sanitizers to build with: asan-ubsan, tsan or empty")
+if(PELLORA_SANITIZE STREQUAL "asan-ubsan")
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+elseif(PELLORA_SANITIZE STREQUAL "tsan")
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+elseif(NOT PELLORA_SANITIZE STREQUAL "")
+  message(FATAL_ERROR "Unknown PELLORA_SANITIZE value: ${PELLORA_SANITIZE}")
+endif()

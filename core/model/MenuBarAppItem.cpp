@@ -1,0 +1,18 @@
+#include "core/model/MenuBarAppItem.h"
+
+#include "core/text/UnicodeText.h"
+
+namespace pellora {
+
+std::string MenuBarAppItem::effectiveTitle() const {
+  if (auto title = UnicodeText::trimmedNonEmpty(customTitle)) {
+    return *title;
+  }
+  return displayName;
+}
+
+std::optional<std::string> MenuBarAppItem::cleanLiveStatus() const {
+  return UnicodeText::trimmedNonEmpty(liveStatusText);
+}
+
+}  // namespace pellora

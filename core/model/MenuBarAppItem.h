@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "core/model/ItemPlacement.h"
+
+namespace pellora {
+
+// One application that owns an item in the menu bar. Identity is the bundle identifier.
+struct MenuBarAppItem {
+  std::string bundleIdentifier;
+  std::string displayName;
+  std::optional<std::string> customTitle;
+  std::optional<std::string> liveStatusText;
+  std::optional<std::string> itemHint;
+  std::int64_t trailingPosition = 9999;
+  bool isRunning = false;
+  bool isSystemItem = false;
+  bool runsOutsideApplications = false;
+  ItemPlacement placement = ItemPlacement::circleButton;
+  std::int64_t sortOrder = 0;
+  std::optional<std::filesystem::path> appURL;
+
+  const std::string& id() const { return bundleIdentifier; }
+  // The user's title when it has any visible text, else the discovered name (untrimmed).
+  std::string effectiveTitle() const;
+  // The live text read from the menu bar, trimmed; nothing when blank.
+  std::optional<std::string> cleanLiveStatus() const;
+
+  bool operator==(const MenuBarAppItem&) const = default;
+};
+
+}  // namespace pellora

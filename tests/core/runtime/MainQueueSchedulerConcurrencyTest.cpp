@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "core/runtime/MainQueueScheduler.h"
+
+namespace pellora {
+namespace {
+
+TEST(MainQueueSchedulerConcurrencyTest, ResultsPostedFromBackgroundRunOnTheMainThread) {
+  MainQueueScheduler scheduler(4);
+  const auto mainThread = std::this_thread::get_id();
+  std::atomic<int> onMain{0};
+  constexpr int kTasks = 50;
+  for (int i = 0; i < kTasks; ++i) {
+    scheduler.postBackground(QualityOfService::userInitiated, [&] {
+      scheduler.post([&] {
+        if (std::this_thread::get_id() == mainThread && ++onMain == kTasks) {
+          scheduler.stop();
+        }
+      });
+    });
+  }
+  scheduler.runFor(30);
+  EXPECT_EQ(onMain.load(), kTasks);
+}
+
+TEST(MainQueueSchedulerConcurrencyTest, ConcurrentForRunsEveryIterationOnceBeforeReturning) {
+  MainQueueScheduler scheduler(3);
+  std::vector<std::atomic<int>> hits(200);
+  scheduler.concurrentFor(hits.size(), [&](std::size_t index) { ++hits[index]; });
+  for (const auto& hit : hits) {
+    EXPECT_EQ(hit.load(), 1);
+  }
+}
+
+TEST(MainQueueSchedulerConcurrencyTest, NestedConcurrentForInsideBackgroundWorkCompletes) {
+  MainQueueScheduler scheduler(2);
+  std::atomic<int> total{0};
+  scheduler.postBackground(QualityOfService::userInitiated, [&] {
+    scheduler.concurrentFor(
+        20, [&](std::size_t) { scheduler.concurrentFor(5, [&](std::size_t) { ++total; }); });
+    scheduler.post([&] { scheduler.stop(); });
+  });
+  scheduler.runFor(30);
+  EXPECT_EQ(total.load(), 100);
+}
+
+TEST(MainQueueSchedulerConcurrencyTest, DelayedTasksRunInDueOrderAndCancelledOnesNever) {
+  MainQueueScheduler scheduler(1);
+  std::vector<int> order;
+  scheduler.postAfter(0.03, [&] {
+    order.push_back(3);
+    scheduler.stop();
+  });
+  scheduler.postAfter(0.01, [&] { order.push_back(1); });
+  scheduler.postAfter(0.02, [&] { order.push_back(2); })->cancel();
+  scheduler.post([&] { order.push_back(0); });
+  scheduler.runFor(30);
+  EXPECT_EQ(order, (std::vector<int>{0, 1, 3}));
+}
+
+}  // namespace
+}  // namespace pellora
