@@ -20,3 +20,10 @@ elseif(PELLORA_SANITIZE STREQUAL "tsan")
 elseif(NOT PELLORA_SANITIZE STREQUAL "")
   message(FATAL_ERROR "Unknown PELLORA_SANITIZE value: ${PELLORA_SANITIZE}")
 endif()
+
+# Rebuilds of several checkouts share compiled objects when ccache is present.
+find_program(PELLORA_CCACHE ccache)
+if(PELLORA_CCACHE)
+  set(CMAKE_C_COMPILER_LAUNCHER ${PELLORA_CCACHE})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${PELLORA_CCACHE})
+endif()

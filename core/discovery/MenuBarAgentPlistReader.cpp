@@ -1,0 +1,226 @@
+#include "core/discovery/MenuBarAgentPlistReader.h"
+
+#include <plist/plist.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <map>
+#include <memory>
+
+#include "core/runtime/FileContents.h"
+#include "core/runtime/UserFolders.h"
+#include "core/text/UnicodeText.h"
+
+namespace pellora {
+namespace {
+
+constexpr std::string_view kStatusPrefix = "status:";
+constexpr std::string_view kSystemPrefix = "com.apple.";
+constexpr std::int64_t kUnknownPosition = 9999;
+
+using PlistHandle = std::unique_ptr<void, decltype(&plist_free)>;
+
+bool startsWith(std::string_view text, std::string_view prefix) {
+  return text.substr(0, prefix.size()) == prefix;
+}
+
+PlistValue toValue(plist_t node) {
+  switch (plist_get_node_type(node)) {
+    case PLIST_UINT: {
+      uint64_t value = 0;
+      plist_get_uint_val(node, &value);
+      return static_cast<std::int64_t>(value);  // signed values are stored in two's complement
+    }
+    case PLIST_REAL: {
+      double value = 0;
+      plist_get_real_val(node, &value);
+      return value;
+    }
+    case PLIST_BOOLEAN: {
+      uint8_t value = 0;
+      plist_get_bool_val(node, &value);
+      return value != 0;
+    }
+    case PLIST_STRING: {
+      char* text = nullptr;
+      plist_get_string_val(node, &text);
+      std::string result = text ? text : "";
+      free(text);
+      return result;
+    }
+    default:
+      return std::monostate{};
+  }
+}
+
+PlistDictionary toDictionary(plist_t dictionary) {
+  PlistDictionary entries;
+  plist_dict_iter iterator = nullptr;
+  plist_dict_new_iter(dictionary, &iterator);
+  for (;;) {
+    char* key = nullptr;
+    plist_t value = nullptr;
+    plist_dict_next_item(dictionary, iterator, &key, &value);
+    if (!value) {
+      free(key);
+      break;
+    }
+    entries.emplace_back(key ? key : "", toValue(value));
+    free(key);
+  }
+  free(iterator);
+  return entries;
+}
+
+// Reals are truncated toward zero; those no integer can hold are clamped, and NaN is no number.
+std::int64_t position(const PlistValue& value) {
+  if (const auto* integer = std::get_if<std::int64_t>(&value)) {
+    return *integer;
+  }
+  if (const auto* boolean = std::get_if<bool>(&value)) {
+    return *boolean ? 1 : 0;
+  }
+  if (const auto* real = std::get_if<double>(&value)) {
+    if (std::isnan(*real)) {
+      return kUnknownPosition;
+    }
+    constexpr double kLimit = 9223372036854775807.0;
+    if (*real >= kLimit) {
+      return std::numeric_limits<std::int64_t>::max();
+    }
+    if (*real <= -kLimit) {
+      return std::numeric_limits<std::int64_t>::min();
+    }
+    return static_cast<std::int64_t>(std::trunc(*real));
+  }
+  return kUnknownPosition;
+}
+
+std::vector<std::string> splitComponents(std::string_view text) {
+  std::vector<std::string> components;
+  for (;;) {
+    const auto separator = text.find("::");
+    components.emplace_back(text.substr(0, separator));
+    if (separator == std::string_view::npos) {
+      return components;
+    }
+    text.remove_prefix(separator + 2);
+  }
+}
+
+bool isWholeInt64(std::string_view text) {
+  std::string_view digits = text;
+  if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) {
+    digits.remove_prefix(1);
+  }
+  if (digits.empty() ||
+      !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    return false;
+  }
+  errno = 0;
+  const std::string whole(text);
+  char* end = nullptr;
+  std::strtoll(whole.c_str(), &end, 10);
+  return errno != ERANGE;
+}
+
+}  // namespace
+
+const std::filesystem::path& MenuBarAgentPlistReader::defaultPlistURL() {
+  static const std::filesystem::path url =
+      UserFolders::home() / "Library/Preferences/com.apple.MenuBarAgent.plist";
+  return url;
+}
+
+const std::set<std::string>& MenuBarAgentPlistReader::knownSystemOwners() {
+  static const std::set<std::string> owners = {
+      "com.apple.MenuBarAgent",       "com.apple.controlcenter", "com.apple.systemuiserver",
+      "com.apple.TextInputMenuAgent", "com.apple.campo",         "com.apple.Siri",
+      "com.apple.Spotlight"};
+  return owners;
+}
+
+bool MenuBarAgentPlistReader::isSystemBundle(std::string_view bundleIdentifier) {
+  return knownSystemOwners().contains(std::string(bundleIdentifier)) ||
+         startsWith(bundleIdentifier, kSystemPrefix);
+}
+
+std::vector<DiscoveredPlistEntry> MenuBarAgentPlistReader::read(const std::filesystem::path& file) {
+  const auto bytes = FileContents::read(file);
+  if (!bytes || bytes->empty() || bytes->size() > std::numeric_limits<uint32_t>::max()) {
+    return {};
+  }
+  plist_t parsed = nullptr;
+  plist_from_memory(bytes->data(), static_cast<uint32_t>(bytes->size()), &parsed);
+  const PlistHandle root(parsed, &plist_free);
+  if (!root || plist_get_node_type(root.get()) != PLIST_DICT) {
+    return {};
+  }
+  plist_t positions = plist_dict_get_item(root.get(), "TrailingItemPreferredPositions");
+  if (!positions || plist_get_node_type(positions) != PLIST_DICT) {
+    return {};
+  }
+  return parse(toDictionary(positions));
+}
+
+std::vector<DiscoveredPlistEntry> MenuBarAgentPlistReader::parse(
+    const PlistDictionary& trailingPositions) {
+  struct Merged {
+    std::int64_t minPosition;
+    std::optional<std::string> hint;
+  };
+  std::map<std::string, Merged> byIdentifier;
+  for (const auto& [key, value] : trailingPositions) {
+    if (!startsWith(key, kStatusPrefix)) {
+      continue;
+    }
+    const auto components = splitComponents(std::string_view(key).substr(kStatusPrefix.size()));
+    std::string identifier = UnicodeText::trimmed(components[0]);
+    if (identifier.empty()) {
+      continue;
+    }
+    Merged entry{position(value), sanitizeHint(components.size() >= 2 ? std::optional(components[1])
+                                                                      : std::nullopt)};
+    if (auto existing = byIdentifier.find(identifier); existing != byIdentifier.end()) {
+      entry.minPosition = std::min(entry.minPosition, existing->second.minPosition);
+      if (existing->second.hint) {
+        entry.hint = existing->second.hint;
+      }
+    }
+    byIdentifier[identifier] = std::move(entry);
+  }
+
+  std::vector<DiscoveredPlistEntry> entries;
+  entries.reserve(byIdentifier.size());
+  for (auto& [identifier, merged] : byIdentifier) {
+    entries.push_back({identifier, merged.minPosition, merged.hint, isSystemBundle(identifier)});
+  }
+  std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
+    if (a.trailingPosition != b.trailingPosition) {
+      return a.trailingPosition < b.trailingPosition;
+    }
+    return a.bundleIdentifier < b.bundleIdentifier;
+  });
+  return entries;
+}
+
+std::optional<std::string> MenuBarAgentPlistReader::sanitizeHint(
+    const std::optional<std::string>& hint) {
+  if (!hint) {
+    return std::nullopt;
+  }
+  std::string text = UnicodeText::trimmed(*hint);
+  const bool rejected =
+      text.empty() || startsWith(text, "Item-") || startsWith(text, "VavivIdi") ||
+      startsWith(text, kSystemPrefix) || text.find(".StatusItem") != std::string::npos ||
+      UnicodeText::uppercased(text).find("LOGO") != std::string::npos || isWholeInt64(text);
+  if (rejected) {
+    return std::nullopt;
+  }
+  return text;
+}
+
+}  // namespace pellora
