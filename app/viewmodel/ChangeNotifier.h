@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string_view>
+
+namespace pellora {
+
+// Announces changes of an observable object's state to its observers, naming the property that
+// changed. Main queue only. Observers may subscribe or unsubscribe while an announcement runs;
+// one removed during an announcement is not called any more.
+class ChangeNotifier {
+ public:
+  using Observer = std::function<void(std::string_view property)>;
+
+  // Unsubscribes when destroyed; may outlive the notifier.
+  class Subscription {
+   public:
+    Subscription() = default;
+    Subscription(Subscription&&) noexcept = default;
+    Subscription& operator=(Subscription&&) noexcept = default;
+    ~Subscription();
+    void cancel();
+
+   private:
+    friend class ChangeNotifier;
+    Subscription(std::weak_ptr<std::map<std::uint64_t, Observer>> observers, std::uint64_t id)
+        : observers_(std::move(observers)), id_(id) {}
+    std::weak_ptr<std::map<std::uint64_t, Observer>> observers_;
+    std::uint64_t id_ = 0;
+  };
+
+  [[nodiscard]] Subscription observe(Observer observer);
+  void announce(std::string_view property) const;
+
+ private:
+  std::shared_ptr<std::map<std::uint64_t, Observer>> observers_ =
+      std::make_shared<std::map<std::uint64_t, Observer>>();
+  std::uint64_t nextId_ = 1;
+};
+
+// A property whose every write is announced, like a published property of the platform's
+// observation facility: writing the same value still announces unless `setIfChanged` is used.
+template <class Value>
+class Published {
+ public:
+  Published(ChangeNotifier& notifier, std::string_view name, Value initial = Value{})
+      : notifier_(notifier), name_(name), value_(std::move(initial)) {}
+  Published(const Published&) = delete;
+  Published& operator=(const Published&) = delete;
+
+  const Value& operator()() const { return value_; }
+
+  void set(Value value) {
+    value_ = std::move(value);
+    notifier_.announce(name_);
+  }
+
+  // Writes and announces only a different value; returns whether it did.
+  bool setIfChanged(Value value) {
+    if (value_ == value) {
+      return false;
+    }
+    set(std::move(value));
+    return true;
+  }
+
+ private:
+  ChangeNotifier& notifier_;
+  std::string_view name_;
+  Value value_;
+};
+
+}  // namespace pellora

@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/viewmodel/ChangeNotifier.h"
+#include "app/viewmodel/EditFilter.h"
+#include "app/viewmodel/PanelHoverState.h"
+
+namespace pellora {
+namespace {
+
+TEST(ChangeNotifierTest, AnnouncesEveryWriteUnlessOnlyChangesAreAsked) {
+  ChangeNotifier changes;
+  Published<int> count{changes, "count"};
+  std::vector<std::string> seen;
+  auto subscription = changes.observe([&](std::string_view name) { seen.emplace_back(name); });
+  count.set(0);
+  EXPECT_FALSE(count.setIfChanged(0));
+  EXPECT_TRUE(count.setIfChanged(2));
+  EXPECT_EQ(count(), 2);
+  EXPECT_EQ(seen, (std::vector<std::string>{"count", "count"}));
+}
+
+TEST(ChangeNotifierTest, SubscriptionsEndWhenDestroyedEvenDuringAnAnnouncement) {
+  ChangeNotifier changes;
+  int first = 0;
+  int second = 0;
+  ChangeNotifier::Subscription secondSubscription;
+  auto firstSubscription = changes.observe([&](std::string_view) {
+    ++first;
+    secondSubscription.cancel();
+  });
+  secondSubscription = changes.observe([&](std::string_view) { ++second; });
+  changes.announce("x");
+  changes.announce("x");
+  EXPECT_EQ(first, 2);
+  EXPECT_EQ(second, 0);
+  {
+    auto temporary = changes.observe([&](std::string_view) { ++second; });
+  }
+  changes.announce("x");
+  EXPECT_EQ(second, 0);
+}
+
+TEST(PanelHoverStateTest, ResetAnnouncesOnlyFieldsThatWereSet) {
+  PanelHoverState hover;
+  int announcements = 0;
+  auto subscription = hover.changes.observe([&](std::string_view) { ++announcements; });
+  hover.reset();
+  EXPECT_EQ(announcements, 0);
+  hover.hoveredBundleID.set("com.example.a");
+  announcements = 0;
+  hover.reset();
+  EXPECT_EQ(announcements, 1);
+  EXPECT_EQ(hover.hoveredBundleID(), std::nullopt);
+}
+
+TEST(EditFilterTest, EachFilterButAllAcceptsThePlacementOfTheSameName) {
+  EXPECT_EQ(placementOf(EditFilter::all), std::nullopt);
+  EXPECT_EQ(placementOf(EditFilter::hidden), ItemPlacement::hidden);
+  EXPECT_EQ(placementOf(EditFilter::pinnedTopBar), ItemPlacement::pinnedTopBar);
+}
+
+}  // namespace
+}  // namespace pellora
