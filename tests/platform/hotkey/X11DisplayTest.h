@@ -1,0 +1,54 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "support/XvfbServer.h"
+
+namespace pellora {
+
+// Fixture of the tests that need a real X display: one private Xvfb per test suite. The tests
+// are skipped, saying why, only when no X server can be started.
+class X11DisplayTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() { server_ = std::make_unique<XvfbServer>(); }
+  static void TearDownTestSuite() { server_.reset(); }
+
+  void SetUp() override {
+    if (!server_->running()) {
+      GTEST_SKIP() << "No X server could be started (" << server_->failure()
+                   << "); the X11 hot key tests need Xvfb, which scripts/setup.sh installs.";
+    }
+  }
+
+  static const std::string& display() { return server_->display(); }
+
+  // Types a key combination ("alt+super+b") on the display as a user would.
+  static void typeKeys(const std::string& keys) {
+    ASSERT_EQ(server_->runClient({"xdotool", "key", keys}), 0)
+        << "xdotool could not type " << keys << " (scripts/setup.sh installs it)";
+  }
+
+  // Polls until the condition holds, at most `seconds`. Whether it held.
+  static bool eventually(const std::function<bool()>& condition, double seconds = 3.0) {
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::milliseconds(static_cast<long>(seconds * 1000));
+    while (!condition()) {
+      if (std::chrono::steady_clock::now() >= deadline) {
+        return false;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+  }
+
+ private:
+  static inline std::unique_ptr<XvfbServer> server_;
+};
+
+}  // namespace pellora
