@@ -12,5 +12,7 @@ cmake --build --preset test -j "$(nproc)"
 ctest --preset test
 
 cmake --preset tsan >/dev/null
-cmake --build --preset tsan -j "$(nproc)" --target "$(./scripts/concurrency-targets.sh build/tsan)"
+# One word per suite: with two or more suites a quoted list would name one unknown target.
+read -r -a concurrency_targets <<< "$(./scripts/concurrency-targets.sh build/tsan)"
+cmake --build --preset tsan -j "$(nproc)" --target "${concurrency_targets[@]}"
 ctest --preset tsan

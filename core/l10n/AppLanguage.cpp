@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "core/l10n/L10n.h"
 #include "core/l10n/PreferredLanguages.h"
 
 namespace pellora {
@@ -57,6 +58,26 @@ ResolvedLanguage resolve(AppLanguage language) {
     return resolveSystemLanguage();
   }
   return resolve(language, {});
+}
+
+std::string nativeDisplayName(AppLanguage language) {
+  switch (language) {
+    case AppLanguage::system:
+      return L10n::current().followSystem();
+    case AppLanguage::zhHans:
+      return "简体中文";
+    case AppLanguage::zhHant:
+      return "繁體中文";
+    case AppLanguage::en:
+      return "English";
+    case AppLanguage::ko:
+      return "한국어";
+    case AppLanguage::fr:
+      return "Français";
+    case AppLanguage::de:
+      return "Deutsch";
+  }
+  return {};
 }
 
 }  // namespace pellora

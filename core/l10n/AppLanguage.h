@@ -31,4 +31,8 @@ ResolvedLanguage resolveSystemLanguage();
 ResolvedLanguage resolve(AppLanguage language, const std::vector<std::string>& preferredLanguages);
 ResolvedLanguage resolve(AppLanguage language);
 
+// The name the language list shows: each language in its own script; `system` in the language of
+// L10n::current().
+std::string nativeDisplayName(AppLanguage language);
+
 }  // namespace pellora

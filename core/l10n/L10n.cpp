@@ -40,4 +40,12 @@ std::string L10n::t(const LocalizedTexts& texts) const {
   return texts.en;
 }
 
+std::string L10n::t(const LocalizedTexts& before, std::string_view argument,
+                    const LocalizedTexts& after) const {
+  std::string text = t(before);
+  text += argument;
+  text += t(after);
+  return text;
+}
+
 }  // namespace pellora
