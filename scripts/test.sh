@@ -12,5 +12,6 @@ cmake --build --preset test -j "$(nproc)"
 ctest --preset test
 
 cmake --preset tsan >/dev/null
-cmake --build --preset tsan -j "$(nproc)" --target "$(./scripts/concurrency-targets.sh build/tsan)"
+read -ra concurrency_targets <<<"$(./scripts/concurrency-targets.sh)"
+cmake --build --preset tsan -j "$(nproc)" --target "${concurrency_targets[@]}"
 ctest --preset tsan
