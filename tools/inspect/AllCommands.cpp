@@ -2,8 +2,11 @@
 
 namespace pellora::inspect {
 
+InspectCommand menuBarEntriesCommand();
+InspectCommand layoutCommand();
+
 std::vector<InspectCommand> allCommands() {
-  return {};
+  return {menuBarEntriesCommand(), layoutCommand()};
 }
 
 }  // namespace pellora::inspect

@@ -1,0 +1,286 @@
+#include "core/layout/LayoutStore.h"
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+#include "core/runtime/AtomicFile.h"
+#include "core/runtime/FileContents.h"
+#include "core/runtime/UserFolders.h"
+#include "core/text/UnicodeText.h"
+
+namespace pellora {
+namespace {
+
+constexpr std::string_view kSaveFailurePrefix = "[Pellora] Failed to save layout config: ";
+
+// Orders come from the file and may sit at the ends of the range; stepping past them saturates
+// instead of overflowing.
+std::int64_t steppedOrder(std::int64_t order, std::int64_t step) {
+  std::int64_t result = 0;
+  if (__builtin_add_overflow(order, step, &result)) {
+    return step > 0 ? std::numeric_limits<std::int64_t>::max()
+                    : std::numeric_limits<std::int64_t>::min();
+  }
+  return result;
+}
+
+std::int64_t orderOr(const UserLayoutConfig& config, const std::string& bundleID,
+                     std::int64_t fallback) {
+  const auto found = config.sortOrders.find(bundleID);
+  return found == config.sortOrders.end() ? fallback : found->second;
+}
+
+}  // namespace
+
+// Performs the writes. It lives apart from the store so that queued writes never touch the
+// store itself, and it is used on the I/O queue only.
+class LayoutStore::Writer {
+ public:
+  Writer(std::filesystem::path file, SystemLog& log, bool fileIsUndecodable)
+      : file_(std::move(file)), log_(log), undecodableFilePending_(fileIsUndecodable) {}
+
+  void write(const UserLayoutConfig& config) {
+    if (file_.has_parent_path()) {
+      std::error_code error;
+      std::filesystem::create_directories(file_.parent_path(), error);
+      if (error) {
+        logFailure("could not create the folder \"" + file_.parent_path().string() +
+                   "\": " + error.message());
+        return;
+      }
+    }
+    if (undecodableFilePending_ && !keepUndecodableFile()) {
+      return;
+    }
+    std::string bytes;
+    try {
+      bytes = config.encoded();
+    } catch (const std::exception& error) {
+      logFailure(error.what());
+      return;
+    }
+    if (auto problem = AtomicFile::write(file_, bytes)) {
+      logFailure(*problem);
+    }
+  }
+
+ private:
+  // A file this version cannot decode may come from a newer version or a hand edit; the first
+  // write would replace it with what the store made of it (the defaults), so its bytes are kept
+  // beside it first. When they cannot be kept, nothing is replaced.
+  bool keepUndecodableFile() {
+    const auto bytes = FileContents::read(file_);
+    if (bytes) {
+      auto copy = file_;
+      copy += ".invalid";
+      if (auto problem = AtomicFile::write(copy, *bytes)) {
+        logFailure(*problem);
+        return false;
+      }
+      log_.log("[Pellora] Kept the layout file that could not be decoded as " + copy.string());
+    }
+    undecodableFilePending_ = false;
+    return true;
+  }
+
+  void logFailure(const std::string& description) {
+    log_.log(std::string(kSaveFailurePrefix) + description);
+  }
+
+  const std::filesystem::path file_;
+  SystemLog& log_;
+  bool undecodableFilePending_;
+};
+
+LayoutStore::LayoutStore(std::filesystem::path fileURL, Scheduler& scheduler, SystemLog& log)
+    : fileURL_(std::move(fileURL)),
+      ioQueue_(
+          scheduler.makeSerialQueue("com.quorlin.Pellora.layoutStore", QualityOfService::utility)) {
+  LoadedLayout loaded = load(fileURL_);
+  config_ = std::move(loaded.config);
+  writer_ =
+      std::make_shared<Writer>(fileURL_, log, loaded.problem == LoadedLayout::Problem::undecodable);
+}
+
+LayoutStore::~LayoutStore() = default;
+
+const std::filesystem::path& LayoutStore::defaultFileURL() {
+  static const std::filesystem::path file = layoutFileAdoptingLegacyIn(UserFolders::dataHome());
+  return file;
+}
+
+std::filesystem::path LayoutStore::layoutFileIn(const std::filesystem::path& dataFolder) {
+  return dataFolder / "Pellora" / "layout.json";
+}
+
+std::filesystem::path LayoutStore::legacyLayoutFileIn(const std::filesystem::path& dataFolder) {
+  return dataFolder / "Vantrel" / "layout.json";
+}
+
+std::filesystem::path LayoutStore::layoutFileAdoptingLegacyIn(
+    const std::filesystem::path& dataFolder) {
+  const auto current = layoutFileIn(dataFolder);
+  const auto legacy = legacyLayoutFileIn(dataFolder);
+  std::error_code error;
+  if (std::filesystem::exists(current, error) || error) {
+    return current;
+  }
+  if (const auto bytes = FileContents::read(legacy)) {
+    std::filesystem::create_directories(current.parent_path(), error);
+    // Copied atomically: a half-copied file would stop the copy from ever being redone.
+    AtomicFile::write(current, *bytes);
+  }
+  return current;
+}
+
+LoadedLayout LayoutStore::load(const std::filesystem::path& fileURL) {
+  LoadedLayout loaded;
+  const auto bytes = FileContents::read(fileURL);
+  if (!bytes) {
+    std::error_code error;
+    if (std::filesystem::exists(fileURL, error)) {
+      loaded.problem = LoadedLayout::Problem::unreadable;
+      loaded.description = "the file cannot be read";
+    }
+    return loaded;
+  }
+  if (auto config = UserLayoutConfig::decode(*bytes, &loaded.description)) {
+    loaded.config = std::move(*config);
+  } else {
+    loaded.problem = LoadedLayout::Problem::undecodable;
+  }
+  return loaded;
+}
+
+void LayoutStore::save() {
+  ioQueue_->sync([writer = writer_, &config = config_] { writer->write(config); });
+}
+
+void LayoutStore::update(const std::function<void(UserLayoutConfig&)>& change) {
+  change(config_);
+  save();
+}
+
+void LayoutStore::updateAsync(const std::function<void(UserLayoutConfig&)>& change) {
+  change(config_);
+  ioQueue_->async([writer = writer_, copy = config_] { writer->write(copy); });
+}
+
+void LayoutStore::flush() {
+  ioQueue_->sync([] {});
+}
+
+std::vector<MenuBarAppItem> LayoutStore::applyLayout(std::vector<MenuBarAppItem> items) {
+  auto largeCards =
+      std::count_if(config_.placements.begin(), config_.placements.end(),
+                    [](const auto& entry) { return entry.second == ItemPlacement::largeCard; });
+  std::int64_t nextOrder = 0;
+  if (!config_.sortOrders.empty()) {
+    const auto largest = std::max_element(
+        config_.sortOrders.begin(), config_.sortOrders.end(),
+        [](const auto& left, const auto& right) { return left.second < right.second; });
+    nextOrder = steppedOrder(largest->second, 1);
+  }
+  std::stable_sort(items.begin(), items.end(), [](const auto& left, const auto& right) {
+    if (left.trailingPosition != right.trailingPosition) {
+      return left.trailingPosition < right.trailingPosition;
+    }
+    return UnicodeText::localizedStandardCompare(left.displayName, right.displayName) < 0;
+  });
+
+  bool changed = false;
+  for (auto& item : items) {
+    if (item.isSystemItem) {
+      item.placement = ItemPlacement::pinnedTopBar;
+      continue;
+    }
+    const auto& id = item.bundleIdentifier;
+    if (const auto stored = config_.placements.find(id); stored != config_.placements.end()) {
+      item.placement = stored->second;
+    } else {
+      const bool cardLeft = largeCards < defaultLargeCardLimit;
+      largeCards += cardLeft ? 1 : 0;
+      item.placement = cardLeft ? ItemPlacement::largeCard : ItemPlacement::circleButton;
+      config_.placements[id] = item.placement;
+      changed = true;
+    }
+    if (const auto stored = config_.sortOrders.find(id); stored != config_.sortOrders.end()) {
+      item.sortOrder = stored->second;
+    } else {
+      item.sortOrder = nextOrder;
+      config_.sortOrders[id] = nextOrder;
+      nextOrder = steppedOrder(nextOrder, 1);
+      changed = true;
+    }
+    if (const auto stored = config_.customTitles.find(id);
+        stored != config_.customTitles.end() && !stored->second.empty()) {
+      item.customTitle = stored->second;
+    }
+  }
+  if (changed) {
+    save();
+  }
+
+  std::stable_sort(items.begin(), items.end(), [](const auto& left, const auto& right) {
+    if (left.sortOrder != right.sortOrder) {
+      return left.sortOrder < right.sortOrder;
+    }
+    return left.trailingPosition < right.trailingPosition;
+  });
+  return items;
+}
+
+void LayoutStore::setPlacement(ItemPlacement placement, const std::string& bundleID,
+                               bool saveImmediately) {
+  config_.placements[bundleID] = placement;
+  if (saveImmediately) {
+    save();
+  }
+}
+
+void LayoutStore::setCustomTitle(const std::optional<std::string>& title,
+                                 const std::string& bundleID) {
+  if (auto trimmed = UnicodeText::trimmedNonEmpty(title)) {
+    config_.customTitles[bundleID] = std::move(*trimmed);
+  } else {
+    config_.customTitles.erase(bundleID);
+  }
+  save();
+}
+
+void LayoutStore::moveItemToFront(const std::string& bundleID) {
+  std::int64_t smallest = 0;
+  if (!config_.sortOrders.empty()) {
+    smallest = std::min_element(
+                   config_.sortOrders.begin(), config_.sortOrders.end(),
+                   [](const auto& left, const auto& right) { return left.second < right.second; })
+                   ->second;
+  }
+  config_.sortOrders[bundleID] = steppedOrder(smallest, -1);
+  save();
+}
+
+void LayoutStore::swapOrder(const std::string& first, const std::string& second) {
+  const std::int64_t firstOrder = orderOr(config_, first, 0);
+  const std::int64_t secondOrder = orderOr(config_, second, 1);
+  config_.sortOrders[first] = secondOrder;
+  config_.sortOrders[second] = firstOrder;
+  save();
+}
+
+void LayoutStore::moveBundle(const std::string& moved, const std::optional<std::string>& target,
+                             std::vector<std::string> allOrderedBundles, bool saveImmediately) {
+  auto& list = allOrderedBundles;
+  list.erase(std::remove(list.begin(), list.end(), moved), list.end());
+  const auto position = target ? std::find(list.begin(), list.end(), *target) : list.end();
+  list.insert(position, moved);
+  for (std::size_t index = 0; index < list.size(); ++index) {
+    config_.sortOrders[list[index]] = static_cast<std::int64_t>(index);
+  }
+  if (saveImmediately) {
+    save();
+  }
+}
+
+}  // namespace pellora
