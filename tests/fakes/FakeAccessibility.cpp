@@ -24,6 +24,12 @@ const FakeElement* fakeElement(const AccessibilityElementRef& element) {
   return dynamic_cast<const FakeElement*>(element.get());
 }
 
+AccessibilityValue elementOf(FakeAccessibility::NodeID node, std::int32_t pid) {
+  AccessibilityValue value;
+  value.content = AccessibilityElementRef(std::make_shared<FakeElement>(node, pid, 0.0f));
+  return value;
+}
+
 }  // namespace
 
 FakeAccessibility::NodeID FakeAccessibility::addNodeLocked(std::int32_t pid) {
@@ -77,7 +83,7 @@ void FakeAccessibility::setActions(NodeID node, std::vector<std::string> names,
 
 AccessibilityValue FakeAccessibility::elementValue(NodeID node) const {
   std::lock_guard lock(mutex_);
-  return {std::make_shared<FakeElement>(node, nodes_.at(node).pid, 0.0f)};
+  return elementOf(node, nodes_.at(node).pid);
 }
 
 AccessibilityValue FakeAccessibility::listValue(const std::vector<NodeID>& nodes) const {
@@ -119,7 +125,7 @@ FakeAccessibility::NodeID FakeAccessibility::addStatusItemLocked(std::int32_t pi
   if (!item.children.empty()) {
     AccessibilityValue::List children;
     for (const auto& child : item.children) {
-      children.push_back({std::make_shared<FakeElement>(addStatusItemLocked(pid, child), pid, 0)});
+      children.push_back(elementOf(addStatusItemLocked(pid, child), pid));
     }
     set("AXChildren", {std::move(children)});
   }
@@ -135,13 +141,12 @@ std::vector<FakeAccessibility::NodeID> FakeAccessibility::addMenuBarExtras(
   AccessibilityValue::List children;
   for (const auto& item : items) {
     itemNodes.push_back(addStatusItemLocked(pid, item));
-    children.push_back({std::make_shared<FakeElement>(itemNodes.back(), pid, 0)});
+    children.push_back(elementOf(itemNodes.back(), pid));
   }
   nodes_[extras].attributes["AXChildren"] = {AccessibilityError::success,
                                              AccessibilityValue{std::move(children)}, 0};
-  nodes_[root].attributes["AXExtrasMenuBar"] = {
-      AccessibilityError::success,
-      AccessibilityValue{std::make_shared<FakeElement>(extras, pid, 0)}, 0};
+  nodes_[root].attributes["AXExtrasMenuBar"] = {AccessibilityError::success, elementOf(extras, pid),
+                                                0};
   applications_[pid].extras = extras;
   return itemNodes;
 }

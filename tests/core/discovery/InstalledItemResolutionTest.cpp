@@ -76,9 +76,9 @@ TEST_F(ItemResolutionTest, InstalledEntriesBecomeItemsInEntryOrder) {
       {"com.example.elsewhere", 80, std::nullopt, false},
   });
 
-  auto running = item("com.example.running", "Runner", 40, Path("/Applications/Running.app"));
-  running.itemHint = "Timer";
-  running.isRunning = true;
+  auto runner = item("com.example.running", "Runner", 40, Path("/Applications/Running.app"));
+  runner.itemHint = "Timer";
+  runner.isRunning = true;
   auto installedItem =
       item("com.example.installed", "Installed", 60, Path("/Applications/Installed.app"));
   auto system = item("com.apple.clock", "Clock", 70, Path("/System/Applications/Clock.app"));
@@ -87,7 +87,7 @@ TEST_F(ItemResolutionTest, InstalledEntriesBecomeItemsInEntryOrder) {
   auto elsewhere =
       item("com.example.elsewhere", "Elsewhere", 80, Path("/Users/me/Applications/Elsewhere.app"));
   elsewhere.runsOutsideApplications = true;
-  EXPECT_EQ(items, (std::vector{running, installedItem, system, elsewhere}));
+  EXPECT_EQ(items, (std::vector{runner, installedItem, system, elsewhere}));
 }
 
 TEST_F(ItemResolutionTest, RunningApplicationWithoutLocationStillYieldsAnItem) {
