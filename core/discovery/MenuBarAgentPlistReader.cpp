@@ -1,15 +1,13 @@
 #include "core/discovery/MenuBarAgentPlistReader.h"
 
-#include <plist/plist.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <map>
-#include <memory>
 
+#include "core/discovery/PropertyListReader.h"
 #include "core/runtime/FileContents.h"
 #include "core/runtime/UserFolders.h"
 #include "core/text/UnicodeText.h"
@@ -21,58 +19,8 @@ constexpr std::string_view kStatusPrefix = "status:";
 constexpr std::string_view kSystemPrefix = "com.apple.";
 constexpr std::int64_t kUnknownPosition = 9999;
 
-using PlistHandle = std::unique_ptr<void, decltype(&plist_free)>;
-
 bool startsWith(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
-}
-
-PlistValue toValue(plist_t node) {
-  switch (plist_get_node_type(node)) {
-    case PLIST_UINT: {
-      uint64_t value = 0;
-      plist_get_uint_val(node, &value);
-      return static_cast<std::int64_t>(value);  // signed values are stored in two's complement
-    }
-    case PLIST_REAL: {
-      double value = 0;
-      plist_get_real_val(node, &value);
-      return value;
-    }
-    case PLIST_BOOLEAN: {
-      uint8_t value = 0;
-      plist_get_bool_val(node, &value);
-      return value != 0;
-    }
-    case PLIST_STRING: {
-      char* text = nullptr;
-      plist_get_string_val(node, &text);
-      std::string result = text ? text : "";
-      free(text);
-      return result;
-    }
-    default:
-      return std::monostate{};
-  }
-}
-
-PlistDictionary toDictionary(plist_t dictionary) {
-  PlistDictionary entries;
-  plist_dict_iter iterator = nullptr;
-  plist_dict_new_iter(dictionary, &iterator);
-  for (;;) {
-    char* key = nullptr;
-    plist_t value = nullptr;
-    plist_dict_next_item(dictionary, iterator, &key, &value);
-    if (!value) {
-      free(key);
-      break;
-    }
-    entries.emplace_back(key ? key : "", toValue(value));
-    free(key);
-  }
-  free(iterator);
-  return entries;
 }
 
 // Reals are truncated toward zero; those no integer can hold are clamped, and NaN is no number.
@@ -150,20 +98,14 @@ bool MenuBarAgentPlistReader::isSystemBundle(std::string_view bundleIdentifier) 
 
 std::vector<DiscoveredPlistEntry> MenuBarAgentPlistReader::read(const std::filesystem::path& file) {
   const auto bytes = FileContents::read(file);
-  if (!bytes || bytes->empty() || bytes->size() > std::numeric_limits<uint32_t>::max()) {
+  if (!bytes) {
     return {};
   }
-  plist_t parsed = nullptr;
-  plist_from_memory(bytes->data(), static_cast<uint32_t>(bytes->size()), &parsed);
-  const PlistHandle root(parsed, &plist_free);
-  if (!root || plist_get_node_type(root.get()) != PLIST_DICT) {
+  const auto positions = PropertyListReader::dictionary(*bytes, "TrailingItemPreferredPositions");
+  if (!positions) {
     return {};
   }
-  plist_t positions = plist_dict_get_item(root.get(), "TrailingItemPreferredPositions");
-  if (!positions || plist_get_node_type(positions) != PLIST_DICT) {
-    return {};
-  }
-  return parse(toDictionary(positions));
+  return parse(*positions);
 }
 
 std::vector<DiscoveredPlistEntry> MenuBarAgentPlistReader::parse(

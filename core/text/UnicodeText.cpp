@@ -130,6 +130,10 @@ std::string UnicodeText::uppercased(std::string_view text) {
   return toUtf8(toUnicode(text).toUpper(icu::Locale::getRoot()));
 }
 
+std::string UnicodeText::lowercased(std::string_view text) {
+  return toUtf8(toUnicode(text).toLower(icu::Locale::getRoot()));
+}
+
 std::size_t UnicodeText::characterCount(std::string_view text) {
   UErrorCode status = U_ZERO_ERROR;
   std::unique_ptr<icu::BreakIterator> characters(

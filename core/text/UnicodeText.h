@@ -34,6 +34,7 @@ class UnicodeText {
   static bool localizedCaseInsensitiveContains(std::string_view text, std::string_view part);
   static bool equalsIgnoringCase(std::string_view left, std::string_view right);
   static std::string uppercased(std::string_view text);
+  static std::string lowercased(std::string_view text);
 
   // User-perceived characters (extended grapheme clusters).
   static std::size_t characterCount(std::string_view text);

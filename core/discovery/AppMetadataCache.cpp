@@ -1,0 +1,29 @@
+#include "core/discovery/AppMetadataCache.h"
+
+namespace pellora {
+
+std::optional<CachedAppMetadata> AppMetadataCache::lookup(
+    const std::string& bundleIdentifier) const {
+  std::lock_guard lock(metadataCacheLock_);
+  if (auto found = metadataCache_.find(bundleIdentifier); found != metadataCache_.end()) {
+    return found->second;
+  }
+  return std::nullopt;
+}
+
+void AppMetadataCache::store(const std::string& bundleIdentifier, CachedAppMetadata metadata) {
+  std::lock_guard lock(metadataCacheLock_);
+  metadataCache_.insert_or_assign(bundleIdentifier, std::move(metadata));
+}
+
+std::size_t AppMetadataCache::size() const {
+  std::lock_guard lock(metadataCacheLock_);
+  return metadataCache_.size();
+}
+
+void AppMetadataCache::removeAll() {
+  std::lock_guard lock(metadataCacheLock_);
+  metadataCache_.clear();
+}
+
+}  // namespace pellora

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "core/geometry/Rect.h"
+
+namespace pellora {
+
+// One running application's menu bar extras as the accessibility interface shows them.
+struct LiveStatusItemInfo {
+  std::string bundleIdentifier;
+  std::int32_t pid = 0;
+  // The application's localized name, or the last dot-separated part of its identifier.
+  std::string displayName;
+  // The first short text found on its extras.
+  std::optional<std::string> liveStatusText;
+  // The first frame found among its extras (accessibility coordinates, top-left origin).
+  std::optional<Rect> frame;
+  std::optional<std::filesystem::path> appURL;
+
+  bool operator==(const LiveStatusItemInfo&) const = default;
+};
+
+}  // namespace pellora

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "core/ports/BundleInfoReader.h"
+#include "core/ports/SystemLog.h"
+#include "core/ports/Workspace.h"
+#include "platform/workspace/ApplicationFolderLookup.h"
+#include "platform/workspace/ProcessTable.h"
+
+namespace pellora {
+
+// The workspace of this platform. A running application is a process whose executable lies in
+// "<Name>.app/Contents/MacOS/"; its identifier, name and activation policy come from that
+// bundle's "Contents/Info.plist" (LSBackgroundOnly: prohibited, LSUIElement: accessory, else
+// regular). Installed applications are looked up in application folders. Nothing here opens
+// system settings: `openURL` logs and reports failure.
+class LinuxWorkspace final : public Workspace {
+ public:
+  // The bundle reader and the log must outlive the workspace.
+  LinuxWorkspace(
+      const BundleInfoReader& bundles, SystemLog& log,
+      std::vector<std::filesystem::path> applicationRoots = ApplicationFolderLookup::defaultRoots(),
+      ProcessTable processTable = ProcessTable());
+
+  std::vector<std::shared_ptr<RunningApplication>> runningApplications() const override;
+  std::shared_ptr<RunningApplication> currentApplication() const override;
+  std::optional<std::filesystem::path> urlForApplication(
+      std::string_view bundleIdentifier) const override;
+  bool openURL(const std::string& url) override;
+
+ private:
+  // The application of a process that runs from a bundle; nothing for other processes, for
+  // processes that exited meanwhile and for those the table will not show.
+  std::shared_ptr<RunningApplication> bundledApplication(std::int32_t pid) const;
+
+  const BundleInfoReader& bundles_;
+  SystemLog& log_;
+  const ApplicationFolderLookup lookup_;
+  const ProcessTable processTable_;
+};
+
+}  // namespace pellora
