@@ -2,7 +2,7 @@
 // application really waits for its messaging timeout, so the scan takes real time: it must end
 // within the two timeouts (0.15 s + 0.5 s = 0.65 s) plus a small overhead, which needs the
 // hung applications to be asked in parallel. Reported: seconds per scan and the ratio to 0.65 s,
-// with the pool sized by core count and with a pool wide enough for blocking requests.
+// with the scheduler the application uses (one pool worker per core).
 
 #include <benchmark/benchmark.h>
 
@@ -21,7 +21,7 @@ constexpr int kHung = 10;
 constexpr double kBothTimeouts = 0.65;
 
 void BM_ScanWithHungApplications(benchmark::State& state) {
-  MainQueueScheduler scheduler(static_cast<std::size_t>(state.range(0)));
+  MainQueueScheduler scheduler;
   FakeWorkspace workspace;
   FakeAccessibility accessibility;
   accessibility.setBlocksForRealTime(true);
@@ -60,10 +60,7 @@ void BM_ScanWithHungApplications(benchmark::State& state) {
   state.counters["slowest_ratio_to_0.65s"] = slowest / kBothTimeouts;
 }
 
-// 0: one worker per core (at least two); 48: enough threads for every blocked request.
 BENCHMARK(BM_ScanWithHungApplications)
-    ->Arg(0)
-    ->Arg(48)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);

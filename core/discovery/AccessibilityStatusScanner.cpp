@@ -135,7 +135,7 @@ void runPass(const std::vector<Candidate>& candidates, const std::vector<std::si
              float messagingTimeout, std::vector<ScanOutcome>& outcomes,
              const AccessibilityStatusScanner::Ports& ports) {
   std::mutex outcomesLock;
-  ports.scheduler.concurrentFor(indices.size(), [&](std::size_t position) {
+  ports.scheduler.concurrentForBlocking(indices.size(), [&](std::size_t position) {
     const std::size_t index = indices[position];
     ScanOutcome outcome = scanCandidate(candidates[index], messagingTimeout, ports.accessibility);
     std::lock_guard lock(outcomesLock);

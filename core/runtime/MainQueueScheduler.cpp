@@ -186,6 +186,26 @@ void MainQueueScheduler::concurrentFor(std::size_t count,
   state->finished.wait(lock, [&] { return state->completed == state->count; });
 }
 
+void MainQueueScheduler::concurrentForBlocking(std::size_t count,
+                                               const std::function<void(std::size_t)>& body) {
+  std::atomic<std::size_t> nextIndex{0};
+  const auto work = [&] {
+    for (std::size_t index = nextIndex++; index < count; index = nextIndex++) {
+      body(index);
+    }
+  };
+  std::vector<std::thread> threads;
+  const std::size_t extra = std::min(count, kBlockingThreadLimit) - std::min<std::size_t>(count, 1);
+  threads.reserve(extra);
+  for (std::size_t i = 0; i < extra; ++i) {
+    threads.emplace_back(work);
+  }
+  work();
+  for (auto& thread : threads) {
+    thread.join();
+  }
+}
+
 std::unique_ptr<SerialQueue> MainQueueScheduler::makeSerialQueue(std::string, QualityOfService) {
   return std::make_unique<ThreadSerialQueue>();
 }

@@ -28,6 +28,10 @@ class MainQueueScheduler final : public Scheduler {
   std::shared_ptr<TaskHandle> repeatEvery(double seconds, Task task) override;
   void postBackground(QualityOfService quality, Task task) override;
   void concurrentFor(std::size_t count, const std::function<void(std::size_t)>& body) override;
+  // Up to kBlockingThreadLimit threads of its own at once.
+  void concurrentForBlocking(std::size_t count,
+                             const std::function<void(std::size_t)>& body) override;
+  static constexpr std::size_t kBlockingThreadLimit = 64;
   std::unique_ptr<SerialQueue> makeSerialQueue(std::string label,
                                                QualityOfService quality) override;
 

@@ -52,6 +52,11 @@ class Scheduler {
   virtual void postBackground(QualityOfService quality, Task task) = 0;
   // Runs body(0) ... body(count - 1) concurrently and returns when every iteration has finished.
   virtual void concurrentFor(std::size_t count, const std::function<void(std::size_t)>& body) = 0;
+  // The same for iterations that mostly wait on other processes (requests with time limits):
+  // they run on threads of their own, so a peer that never answers holds up only its own
+  // iteration and the whole loop ends within about one iteration's time limit.
+  virtual void concurrentForBlocking(std::size_t count,
+                                     const std::function<void(std::size_t)>& body) = 0;
 
   virtual std::unique_ptr<SerialQueue> makeSerialQueue(std::string label,
                                                        QualityOfService quality) = 0;

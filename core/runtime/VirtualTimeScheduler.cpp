@@ -101,6 +101,11 @@ void VirtualTimeScheduler::concurrentFor(std::size_t count,
   }
 }
 
+void VirtualTimeScheduler::concurrentForBlocking(std::size_t count,
+                                                 const std::function<void(std::size_t)>& body) {
+  concurrentFor(count, body);
+}
+
 std::unique_ptr<SerialQueue> VirtualTimeScheduler::makeSerialQueue(std::string, QualityOfService) {
   return std::make_unique<VirtualSerialQueue>(*this);
 }

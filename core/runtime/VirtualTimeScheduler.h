@@ -23,6 +23,8 @@ class VirtualTimeScheduler final : public Scheduler {
   void postBackground(QualityOfService quality, Task task) override;
   // Runs the iterations one after the other on the calling thread.
   void concurrentFor(std::size_t count, const std::function<void(std::size_t)>& body) override;
+  void concurrentForBlocking(std::size_t count,
+                             const std::function<void(std::size_t)>& body) override;
   // A queue whose tasks run with the background work, or at once before a `sync` task.
   std::unique_ptr<SerialQueue> makeSerialQueue(std::string label,
                                                QualityOfService quality) override;

@@ -35,6 +35,10 @@ class CountingScheduler final : public Scheduler {
   void concurrentFor(std::size_t count, const std::function<void(std::size_t)>& body) override {
     inner.concurrentFor(count, body);
   }
+  void concurrentForBlocking(std::size_t count,
+                             const std::function<void(std::size_t)>& body) override {
+    inner.concurrentForBlocking(count, body);
+  }
   std::unique_ptr<SerialQueue> makeSerialQueue(std::string label,
                                                QualityOfService quality) override {
     labels.push_back(label);

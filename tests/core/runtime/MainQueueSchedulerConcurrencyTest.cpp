@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -34,6 +37,28 @@ TEST(MainQueueSchedulerConcurrencyTest, ConcurrentForRunsEveryIterationOnceBefor
   for (const auto& hit : hits) {
     EXPECT_EQ(hit.load(), 1);
   }
+}
+
+TEST(MainQueueSchedulerConcurrencyTest, BlockingIterationsDoNotWaitForEachOther) {
+  // With one pool worker, iterations that each wait for all the others can only finish when
+  // every one of them runs on a thread of its own.
+  MainQueueScheduler scheduler(1);
+  constexpr std::size_t kIterations = 12;
+  std::mutex mutex;
+  std::condition_variable allArrived;
+  std::size_t arrived = 0;
+  std::atomic<int> finished{0};
+  scheduler.concurrentForBlocking(kIterations, [&](std::size_t) {
+    std::unique_lock lock(mutex);
+    if (++arrived == kIterations) {
+      allArrived.notify_all();
+    }
+    if (allArrived.wait_for(lock, std::chrono::seconds(20),
+                            [&] { return arrived == kIterations; })) {
+      ++finished;
+    }
+  });
+  EXPECT_EQ(finished.load(), static_cast<int>(kIterations));
 }
 
 TEST(MainQueueSchedulerConcurrencyTest, NestedConcurrentForInsideBackgroundWorkCompletes) {
