@@ -2,8 +2,10 @@
 
 namespace pellora::inspect {
 
+InspectCommand manifestCommand();
+
 std::vector<InspectCommand> allCommands() {
-  return {};
+  return {manifestCommand()};
 }
 
 }  // namespace pellora::inspect
