@@ -12,5 +12,7 @@ cmake --build --preset test -j "$(nproc)"
 ctest --preset test
 
 cmake --preset tsan >/dev/null
-cmake --build --preset tsan -j "$(nproc)" --target "$(./scripts/concurrency-targets.sh build/tsan)"
+# One word per suite: several suites hold concurrency tests.
+# shellcheck disable=SC2046
+cmake --build --preset tsan -j "$(nproc)" --target $(./scripts/concurrency-targets.sh build/tsan)
 ctest --preset tsan
