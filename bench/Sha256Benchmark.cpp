@@ -6,7 +6,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -22,12 +21,13 @@ namespace fs = std::filesystem;
 
 constexpr std::size_t kFileSize = std::size_t{256} << 20;
 
-// The file is made once per run and removed at exit.
-const fs::path& benchmarkFile() {
-  static const fs::path file = [] {
-    const auto path =
-        fs::temp_directory_path() / ("pellora-sha256-" + std::to_string(::getpid()) + ".bin");
-    std::ofstream out(path, std::ios::binary);
+// 256 MiB of random bytes in the temporary folder, removed when the program ends.
+class BenchmarkFile {
+ public:
+  BenchmarkFile()
+      : path_(fs::temp_directory_path() /
+              ("pellora-sha256-" + std::to_string(::getpid()) + ".bin")) {
+    std::ofstream out(path_, std::ios::binary);
     std::mt19937_64 generator(42);
     std::string block(1 << 20, '\0');
     for (std::size_t written = 0; written < kFileSize; written += block.size()) {
@@ -37,10 +37,20 @@ const fs::path& benchmarkFile() {
       }
       out.write(block.data(), static_cast<std::streamsize>(block.size()));
     }
-    std::atexit([] { fs::remove(benchmarkFile()); });
-    return path;
-  }();
-  return file;
+  }
+  ~BenchmarkFile() {
+    std::error_code ignored;
+    fs::remove(path_, ignored);
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+const fs::path& benchmarkFile() {
+  static const BenchmarkFile file;
+  return file.path();
 }
 
 std::string sha256sum(const fs::path& file) {
