@@ -5,7 +5,16 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/runtime/VirtualTimeScheduler.h"
+#include "core/trigger/StatusItemTriggerService.h"
+#include "fakes/FakeApplicationFolders.h"
+#include "fakes/FakeApplicationLifecycle.h"
+#include "fakes/FakeScreenList.h"
 #include "fakes/FakeSystemLog.h"
+#include "fakes/FakeTerminationSignals.h"
+#include "fakes/FakeVisibilityService.h"
+#include "platform/accessibility/UnavailableAccessibilityService.h"
+#include "platform/trigger/UnavailableWindowServer.h"
 #include "platform/workspace/LinuxWorkspace.h"
 #include "platform/workspace/PlistBundleInfoReader.h"
 #include "support/AppBundleWriter.h"
@@ -110,6 +119,42 @@ TEST_F(LinuxApplicationOpeningTest, StartsTheBundleExecutableDetachedAndThenReus
   EXPECT_FALSE(testing::eventually(0.5, [&] { return tickers().size() > 1; }));
 
   EXPECT_TRUE(ticker->terminate());
+  EXPECT_TRUE(testing::eventually(10, [&] { return ticker->isTerminated(); }));
+}
+
+// On this platform the accessibility interface never grants the press, so a click in the panel
+// always ends in opening the application.
+TEST_F(LinuxApplicationOpeningTest, TriggeredItemOpensItsApplicationWithThisPlatformsStandIns) {
+  const Path bundle = writeBundle(apps.path(), "ticker", std::string("Ticker"));
+  testing::installExecutable(bundle, "sleeper");
+  writeExecutableScript(bundle / "Contents/MacOS/Ticker", "exec \"$(dirname \"$0\")/sleeper\" 30");
+
+  VirtualTimeScheduler scheduler;
+  FakeVisibilityService visibility;
+  FakeApplicationFolders folders;
+  FakeApplicationLifecycle lifecycle;
+  FakeTerminationSignals signals;
+  TopBarVisibilityEngine engine("com.quorlin.Pellora", [] { return Path("/Applications/P.app"); },
+                                {visibility, workspace, folders, lifecycle, signals, log});
+  UnavailableAccessibilityService accessibility(log);
+  UnavailableWindowServer windowServer;
+  FakeScreenList screens;
+  StatusItemTriggerService service(
+      engine, {accessibility, workspace, windowServer, windowServer, screens, scheduler});
+
+  MenuBarAppItem item;
+  item.bundleIdentifier = identifierFor(apps.path(), "ticker");
+  item.isRunning = true;  // as far as the panel knew
+  std::vector<std::string> calls;
+  service.trigger(
+      item, TriggerKind::leftClick, [&] { calls.push_back("dismiss"); },
+      [&] { calls.push_back("needAccessibility"); });
+  EXPECT_EQ(calls, (std::vector<std::string>{"needAccessibility", "dismiss"}));
+  ASSERT_TRUE(testing::eventually(10, [&] { return tickers().size() == 1; }))
+      << "found through the application folder and started";
+  const auto ticker = tickers().front();
+
+  service.terminateApplication(item.bundleIdentifier);
   EXPECT_TRUE(testing::eventually(10, [&] { return ticker->isTerminated(); }));
 }
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+// Before Qt: Qt's keyword macros (`signals`) would rewrite names in the core headers.
+#include "core/trigger/StatusItemTriggerService.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -65,6 +68,10 @@ TEST(QtScreenListTest, ScreensOfTheRunningApplicationPrimaryFirst) {
   const Rect& visible = screens.front().visibleFrame;
   EXPECT_GE(visible.y, 0);
   EXPECT_LE(visible.y + visible.height, size.height());
+  const auto bands = StatusItemTriggerService::menuBarBands(screens);
+  ASSERT_FALSE(bands.empty());
+  EXPECT_EQ(bands.front().y, 0);
+  EXPECT_GE(bands.front().height, StatusItemTriggerService::kMinimumMenuBarBandHeight);
 }
 
 }  // namespace
