@@ -94,10 +94,10 @@ TopBarVisibilityEngine::TopBarVisibilityEngine(std::string ownBundleIdentifier,
       bundleURLProvider_(std::move(bundleURLProvider)) {
   terminationObserver_ =
       ports_.lifecycle.observeWillTerminate(weakOwner_.guard([this] { releaseAssertion(); }));
-  sigTermSource_ = ports_.signals.watch(TerminationSignal::terminate,
-                                        weakOwner_.guard([this] { handleTerminationSignal(); }));
-  sigIntSource_ = ports_.signals.watch(TerminationSignal::interrupt,
-                                       weakOwner_.guard([this] { handleTerminationSignal(); }));
+  sigTermSource_ = ports_.terminationSignals.watch(
+      TerminationSignal::terminate, weakOwner_.guard([this] { handleTerminationSignal(); }));
+  sigIntSource_ = ports_.terminationSignals.watch(
+      TerminationSignal::interrupt, weakOwner_.guard([this] { handleTerminationSignal(); }));
 }
 
 TopBarVisibilityEngine::~TopBarVisibilityEngine() {
@@ -292,7 +292,7 @@ void TopBarVisibilityEngine::clearTemporaryReveal(const std::optional<std::strin
 
 void TopBarVisibilityEngine::handleTerminationSignal() {
   releaseAssertion();
-  ports_.signals.exitProcess(0);
+  ports_.terminationSignals.exitProcess(0);
 }
 
 }  // namespace pellora

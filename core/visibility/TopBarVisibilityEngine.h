@@ -35,7 +35,7 @@ class TopBarVisibilityEngine {
     Workspace& workspace;
     const ApplicationFolders& applicationFolders;
     ApplicationLifecycle& lifecycle;
-    TerminationSignals& signals;
+    TerminationSignals& terminationSignals;
     SystemLog& log;
   };
   // Where the program's own bundle lives now.
