@@ -4,20 +4,11 @@
 #include <chrono>
 #include <limits>
 
+#include "core/runtime/CancellationFlag.h"
 #include "core/runtime/ThreadSerialQueue.h"
 
 namespace pellora {
 namespace {
-
-class FlagHandle final : public TaskHandle {
- public:
-  explicit FlagHandle(std::shared_ptr<std::atomic<bool>> cancelled)
-      : cancelled_(std::move(cancelled)) {}
-  void cancel() override { *cancelled_ = true; }
-
- private:
-  std::shared_ptr<std::atomic<bool>> cancelled_;
-};
 
 double monotonicSeconds() {
   using namespace std::chrono;
@@ -89,13 +80,14 @@ std::shared_ptr<TaskHandle> MainQueueScheduler::repeatEvery(double seconds, Task
 }
 
 std::shared_ptr<TaskHandle> MainQueueScheduler::schedule(double due, Task task, double interval) {
-  auto cancelled = std::make_shared<std::atomic<bool>>(false);
+  auto handle = std::make_shared<CancellationFlag>();
+  auto cancelled = handle->flag();
   {
     std::lock_guard lock(mainMutex_);
     mainTasks_.emplace(Key{due, nextSequence_++}, Entry{std::move(task), cancelled, interval});
   }
   mainWake_.notify_one();
-  return std::make_shared<FlagHandle>(cancelled);
+  return handle;
 }
 
 void MainQueueScheduler::run() {

@@ -3,18 +3,10 @@
 #include <algorithm>
 #include <atomic>
 
+#include "core/runtime/CancellationFlag.h"
+
 namespace pellora {
 namespace {
-
-class FlagHandle final : public TaskHandle {
- public:
-  explicit FlagHandle(std::shared_ptr<std::atomic<bool>> cancelled)
-      : cancelled_(std::move(cancelled)) {}
-  void cancel() override { *cancelled_ = true; }
-
- private:
-  std::shared_ptr<std::atomic<bool>> cancelled_;
-};
 
 // Tasks wait in a shared deque so that queued work survives the queue object, as on a real queue.
 class VirtualSerialQueue final : public SerialQueue {
@@ -84,9 +76,10 @@ std::shared_ptr<TaskHandle> VirtualTimeScheduler::repeatEvery(double seconds, Ta
 }
 
 std::shared_ptr<TaskHandle> VirtualTimeScheduler::schedule(double due, Task task, double interval) {
-  auto cancelled = std::make_shared<std::atomic<bool>>(false);
+  auto handle = std::make_shared<CancellationFlag>();
+  auto cancelled = handle->flag();
   mainTasks_.emplace(Key{due, nextSequence_++}, Entry{std::move(task), cancelled, interval});
-  return std::make_shared<FlagHandle>(cancelled);
+  return handle;
 }
 
 void VirtualTimeScheduler::postBackground(QualityOfService, Task task) {

@@ -4,9 +4,10 @@ namespace pellora::inspect {
 
 InspectCommand menuBarEntriesCommand();
 InspectCommand layoutCommand();
+InspectCommand manifestCommand();
 
 std::vector<InspectCommand> allCommands() {
-  return {menuBarEntriesCommand(), layoutCommand()};
+  return {menuBarEntriesCommand(), layoutCommand(), manifestCommand()};
 }
 
 }  // namespace pellora::inspect

@@ -10,19 +10,11 @@
 #include "core/runtime/MainQueueScheduler.h"
 #include "core/visibility/TopBarVisibilityEngine.h"
 #include "platform/lifecycle/LocalApplicationLifecycle.h"
+#include "platform/log/StandardErrorSystemLog.h"
 #include "platform/signals/PosixTerminationSignals.h"
 #include "platform/workspace/FixedApplicationFolders.h"
 #include "platform/workspace/LinuxWorkspace.h"
 #include "platform/workspace/PlistBundleInfoReader.h"
-
-namespace {
-
-class StandardErrorLog final : public pellora::SystemLog {
- public:
-  void log(std::string_view line) override { std::cerr << line << std::endl; }
-};
-
-}  // namespace
 
 int main(int argc, char** argv) {
   using namespace pellora;
@@ -33,7 +25,7 @@ int main(int argc, char** argv) {
   }
   const std::filesystem::path applications = argv[2];
   MainQueueScheduler scheduler(2);
-  StandardErrorLog log;
+  StandardErrorSystemLog log;
   VisibilityBridge bridge(scheduler, log, argv[1]);
   PlistBundleInfoReader bundles;
   LinuxWorkspace workspace(bundles, log, {});

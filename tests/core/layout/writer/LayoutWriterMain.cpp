@@ -6,16 +6,8 @@
 
 #include "core/layout/LayoutStore.h"
 #include "core/runtime/MainQueueScheduler.h"
+#include "platform/log/StandardErrorSystemLog.h"
 #include "writer/GeneratedLayout.h"
-
-namespace {
-
-class StandardErrorLog final : public pellora::SystemLog {
- public:
-  void log(std::string_view line) override { std::cerr << line << std::endl; }
-};
-
-}  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 3) {
@@ -23,7 +15,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   pellora::MainQueueScheduler scheduler(1);
-  StandardErrorLog log;
+  pellora::StandardErrorSystemLog log;
   pellora::LayoutStore store(argv[1], scheduler, log);
   std::int64_t generation = std::strtoll(argv[2], nullptr, 10);
   store.setConfig(pellora::testing::generatedLayout(generation));

@@ -1,0 +1,255 @@
+#include "core/update/AppUpdateService.h"
+
+#include "core/text/UnicodeText.h"
+#include "core/update/SemanticVersion.h"
+#include "core/update/Sha256.h"
+#include "core/update/URLComponents.h"
+#include "core/update/UpdateInstaller.h"
+
+namespace pellora {
+namespace {
+
+constexpr double kCheckTimeoutSeconds = 15;
+constexpr double kDownloadTimeoutSeconds = 60;
+constexpr HttpClient::DownloadConfiguration kDownloadConfiguration{.requestTimeoutSeconds = 30,
+                                                                   .resourceTimeoutSeconds = 300};
+
+bool isHTTPS(const URLComponents& url) {
+  return url.scheme() && UnicodeText::equalsIgnoringCase(*url.scheme(), "https");
+}
+
+// The feed URL with the running version as the "current" query item, unless it names one.
+std::optional<std::string> feedRequestURL(std::string_view feedURLString,
+                                          const std::string& currentVersion) {
+  const auto url = URLComponents::parse(UnicodeText::trimmed(feedURLString));
+  if (!url || !isHTTPS(*url) || !url->host() || url->host()->empty()) {
+    return std::nullopt;
+  }
+  if (url->hasQueryItem("current")) {
+    return url->text();
+  }
+  return url->appendingQueryItem("current", currentVersion).text();
+}
+
+// The manifest's digest without surroundings or a "sha256:" prefix in any letter case.
+std::optional<std::string> expectedChecksum(const std::optional<std::string>& sha256) {
+  if (!sha256) {
+    return std::nullopt;
+  }
+  std::string text = UnicodeText::trimmed(*sha256);
+  constexpr std::string_view kPrefix = "sha256:";
+  if (text.size() >= kPrefix.size() &&
+      UnicodeText::equalsIgnoringCase(std::string_view(text).substr(0, kPrefix.size()), kPrefix)) {
+    text.erase(0, kPrefix.size());
+  }
+  return text;
+}
+
+bool isSuccessStatus(int statusCode) {
+  return statusCode >= 200 && statusCode <= 299;
+}
+
+}  // namespace
+
+AppUpdateService::AppUpdateService(Platform platform) : platform_(std::move(platform)) {}
+
+AppUpdateService::~AppUpdateService() {
+  if (activeCheckTask_) {
+    activeCheckTask_->cancel();
+  }
+  if (activeDownloadSession_) {
+    activeDownloadSession_->cancel();
+  }
+}
+
+std::string AppUpdateService::currentAppVersion(const CurrentApplication& application) {
+  const auto version = application.shortVersionString();
+  return version && !version->empty() ? *version : "1.0.0";
+}
+
+template <class Value>
+std::function<void(Value)> AppUpdateService::onMainQueue(std::function<void(Value)> handler) {
+  return [&scheduler = platform_.scheduler,
+          guarded = weakOwner_.guard(std::move(handler))](Value value) {
+    scheduler.post([guarded, value = std::move(value)]() mutable { guarded(value); });
+  };
+}
+
+void AppUpdateService::checkForUpdates(std::string_view feedURLString,
+                                       const std::string& currentVersion,
+                                       StateCallback onStateChange, bool silent) {
+  if (activeCheckTask_) {
+    activeCheckTask_->cancel();
+    activeCheckTask_.reset();
+  }
+  const auto generation = ++checkGeneration_;
+  const auto url = feedRequestURL(feedURLString, currentVersion);
+  if (!url) {
+    if (!silent) {
+      onStateChange(UpdateState::failed(AppUpdateError::invalidFeedURL().localizedDescription()));
+    }
+    return;
+  }
+  if (!silent) {
+    onStateChange(UpdateState::checking());
+  }
+  HttpClient::Request request{
+      .url = *url,
+      .headers = {{"Accept", "application/json"}, {"User-Agent", "Pellora/" + currentVersion}},
+      .timeoutSeconds = kCheckTimeoutSeconds};
+  activeCheckTask_ = platform_.http.startDataTask(
+      std::move(request),
+      onMainQueue<HttpClient::DataResult>(
+          [this, generation, currentVersion, onStateChange, silent](HttpClient::DataResult result) {
+            finishCheck(generation, result, currentVersion, onStateChange, silent);
+          }));
+}
+
+void AppUpdateService::finishCheck(std::uint64_t generation, const HttpClient::DataResult& result,
+                                   const std::string& currentVersion,
+                                   const StateCallback& onStateChange, bool silent) {
+  if (generation != checkGeneration_) {
+    return;  // a newer check cancelled this one
+  }
+  activeCheckTask_.reset();
+  const auto fail = [&](const std::string& message) {
+    if (!silent) {
+      onStateChange(UpdateState::failed(message));
+    }
+  };
+  if (result.error) {
+    return fail(result.error->localizedDescription);
+  }
+  if (result.response && !isSuccessStatus(result.response->statusCode)) {
+    return fail(AppUpdateError::httpError(result.response->statusCode).localizedDescription());
+  }
+  const auto manifest = parseManifest(result.body);
+  if (const auto* error = std::get_if<AppUpdateError>(&manifest)) {
+    return fail(error->localizedDescription());
+  }
+  const auto& release = std::get<UpdateReleaseInfo>(manifest);
+  const auto releaseVersion = SemanticVersion::parse(release.version);
+  const auto runningVersion = SemanticVersion::parse(currentVersion);
+  if (!releaseVersion || !runningVersion) {
+    return fail(AppUpdateError::invalidManifest().localizedDescription());
+  }
+  if (*runningVersion < *releaseVersion) {
+    onStateChange(UpdateState::available(release));
+  } else if (!silent) {
+    onStateChange(UpdateState::upToDate(currentVersion));
+  }
+}
+
+void AppUpdateService::downloadAndInstall(const UpdateReleaseInfo& release,
+                                          StateCallback onStateChange) {
+  const auto url = URLComponents::parse(release.downloadURL);
+  if (!url || !isHTTPS(*url)) {
+    onStateChange(UpdateState::failed(AppUpdateError::invalidDownloadURL().localizedDescription()));
+    return;
+  }
+  if (activeDownloadSession_) {
+    activeDownloadSession_->cancel();
+    activeDownloadSession_.reset();
+    activeDownloadDelegate_.reset();
+  }
+  const auto generation = ++downloadGeneration_;
+  onStateChange(UpdateState::downloading(release, 0));
+  activeDownloadDelegate_ = std::make_shared<UpdateDownloadDelegate>(
+      platform_.files,
+      onMainQueue<double>([this, generation, release, onStateChange](double progress) {
+        reportProgress(generation, release, progress, onStateChange);
+      }),
+      onMainQueue<UpdateDownloadDelegate::Result>(
+          [this, generation, release, onStateChange](UpdateDownloadDelegate::Result result) {
+            finishDownload(generation, result, release, onStateChange);
+          }));
+  HttpClient::Request request{
+      .url = release.downloadURL,
+      .headers = {{"User-Agent", "Pellora/" + currentAppVersion(platform_.application)}},
+      .timeoutSeconds = kDownloadTimeoutSeconds};
+  activeDownloadSession_ = platform_.http.startDownload(std::move(request), kDownloadConfiguration,
+                                                        activeDownloadDelegate_);
+}
+
+void AppUpdateService::reportProgress(std::uint64_t generation, const UpdateReleaseInfo& release,
+                                      double progress, const StateCallback& onStateChange) {
+  if (generation == downloadGeneration_ && activeDownloadDelegate_) {
+    onStateChange(UpdateState::downloading(release, progress));
+  }
+}
+
+void AppUpdateService::finishDownload(std::uint64_t generation,
+                                      const UpdateDownloadDelegate::Result& result,
+                                      const UpdateReleaseInfo& release,
+                                      const StateCallback& onStateChange) {
+  const auto* archive = std::get_if<std::filesystem::path>(&result);
+  if (generation != downloadGeneration_ || !activeDownloadDelegate_) {
+    if (archive) {
+      platform_.files.removeItem(*archive);  // finished just before a newer download replaced it
+    }
+    return;
+  }
+  activeDownloadSession_.reset();
+  activeDownloadDelegate_.reset();
+  if (!archive) {
+    onStateChange(UpdateState::failed(std::get<std::string>(result)));
+    return;
+  }
+  verifyAndInstall(*archive, release, onStateChange);
+}
+
+void AppUpdateService::verifyAndInstall(const std::filesystem::path& archive,
+                                        const UpdateReleaseInfo& release,
+                                        const StateCallback& onStateChange) {
+  onStateChange(UpdateState::installing(release));
+  const UpdateInstaller::Job job{.archive = archive,
+                                 .expectedChecksum = expectedChecksum(release.sha256),
+                                 .target = targetLocation(),
+                                 .processIdentifier = platform_.application.processIdentifier()};
+  auto reportFailure = onMainQueue<std::string>(
+      [onStateChange](std::string message) { onStateChange(UpdateState::failed(message)); });
+  platform_.scheduler.postBackground(
+      QualityOfService::userInitiated,
+      [platform = platform_, job, reportFailure = std::move(reportFailure)] {
+        if (auto failure = UpdateInstaller(platform.files, platform.tools).install(job)) {
+          reportFailure(std::move(*failure));
+          return;
+        }
+        // The swap script waits for this process, so it must end even if the service is gone.
+        platform.scheduler.post(
+            [&application = platform.application] { application.requestTermination(); });
+      });
+}
+
+std::filesystem::path AppUpdateService::targetLocation() const {
+  const auto& destination = platform_.installDestination;
+  const auto current = platform_.files.resolvingSymlinks(platform_.application.bundlePath());
+  if (current.extension() != ".app") {
+    return destination;
+  }
+  const std::string applicationsFolder = destination.parent_path().string() + "/";
+  if (current.string().starts_with(applicationsFolder)) {
+    return current;
+  }
+  return platform_.files.fileExists(destination) ? destination : current;
+}
+
+std::variant<std::string, PlatformError> AppUpdateService::computeSHA256(
+    const std::filesystem::path& file) {
+  return Sha256::ofFile(file);
+}
+
+std::variant<UpdateReleaseInfo, AppUpdateError> AppUpdateService::parseManifest(
+    std::string_view data) {
+  auto release = UpdateReleaseInfo::decode(data);
+  if (!release || !SemanticVersion::parse(release->version)) {
+    return AppUpdateError::invalidManifest();
+  }
+  const auto url = URLComponents::parse(release->downloadURL);
+  if (!url || !isHTTPS(*url)) {
+    return AppUpdateError::invalidDownloadURL();
+  }
+  return std::move(*release);
+}
+
+}  // namespace pellora

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+
+namespace pellora {
+
+// Why copying the program into the Applications folder failed; `localizedDescription()` is the
+// message, in Simplified Chinese whatever the interface language.
+class SelfInstallError {
+ public:
+  enum class Kind { copyFailed, signFailed, notAnAppBundle };
+
+  static SelfInstallError copyFailed(std::string detail) {
+    return {Kind::copyFailed, std::move(detail)};
+  }
+  static SelfInstallError signFailed(std::string detail) {
+    return {Kind::signFailed, std::move(detail)};
+  }
+  static SelfInstallError notAnAppBundle() { return {Kind::notAnAppBundle, {}}; }
+
+  Kind kind() const { return kind_; }
+  std::string localizedDescription() const;
+
+  bool operator==(const SelfInstallError& other) const = default;
+
+ private:
+  SelfInstallError(Kind kind, std::string detail) : kind_(kind), detail_(std::move(detail)) {}
+
+  Kind kind_;
+  std::string detail_;
+};
+
+}  // namespace pellora

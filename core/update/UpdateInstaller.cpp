@@ -1,0 +1,164 @@
+#include "core/update/UpdateInstaller.h"
+
+#include "core/ports/PlatformTools.h"
+#include "core/runtime/RandomUUID.h"
+#include "core/text/UTF8.h"
+#include "core/text/UnicodeText.h"
+#include "core/update/AppUpdateError.h"
+#include "core/update/AppUpdateService.h"
+#include "core/update/InfoPlist.h"
+#include "core/update/Sha256.h"
+#include "core/update/UpdateSwapScript.h"
+
+namespace pellora {
+namespace {
+
+// A tool's standard error as the user sees it: trimmed text, or `fallback` when it is not text.
+std::string errorText(const std::string& standardError, const char* fallback) {
+  return UTF8::isValid(standardError) ? UnicodeText::trimmed(standardError) : fallback;
+}
+
+}  // namespace
+
+std::optional<std::string> UpdateInstaller::install(const Job& job) {
+  Staging staging;
+  staging.root = files_.temporaryDirectory() / ("PelloraUpdate-" + RandomUUID::make());
+  staging.extracted = staging.root / "extracted";
+  if (auto failure = verifyChecksum(job, staging)) {
+    return failure;
+  }
+  if (const auto error = files_.createDirectories(staging.extracted)) {
+    return error->localizedDescription;
+  }
+  if (auto failure = unpack(job, staging)) {
+    return failure;
+  }
+  const auto bundle = locateBundle(staging.extracted);
+  if (!bundle) {
+    return discard(job, staging,
+                   AppUpdateError::invalidAppBundle("Pellora.app not found in archive")
+                       .localizedDescription());
+  }
+  if (auto failure = verifyBundle(job, staging, *bundle)) {
+    return failure;
+  }
+  files_.removeItem(job.archive);
+  return startSwap(job, staging, *bundle);
+}
+
+std::optional<std::filesystem::path> UpdateInstaller::locateBundle(
+    const std::filesystem::path& folder) const {
+  if (files_.fileExists(folder / "Pellora.app")) {
+    return folder / "Pellora.app";
+  }
+  const auto entries = files_.contentsOfDirectory(folder);
+  if (!entries) {
+    return std::nullopt;
+  }
+  for (const auto& entry : *entries) {
+    if (entry.extension() == ".app") {
+      return entry;
+    }
+  }
+  for (const auto& entry : *entries) {
+    if (files_.fileExists(entry / "Pellora.app")) {
+      return entry / "Pellora.app";
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> UpdateInstaller::verifyChecksum(const Job& job, const Staging& staging) {
+  if (!job.expectedChecksum || job.expectedChecksum->empty()) {
+    return std::nullopt;
+  }
+  auto digest = Sha256::ofFile(job.archive);
+  if (const auto* error = std::get_if<PlatformError>(&digest)) {
+    return error->localizedDescription;
+  }
+  const auto& actual = std::get<std::string>(digest);
+  if (!UnicodeText::equalsIgnoringCase(actual, *job.expectedChecksum)) {
+    return discard(
+        job, staging,
+        AppUpdateError::checksumMismatch(*job.expectedChecksum, actual).localizedDescription());
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> UpdateInstaller::unpack(const Job& job, const Staging& staging) {
+  auto outcome = tools_.run(PlatformTools::ditto,
+                            {"-x", "-k", job.archive.string(), staging.extracted.string()});
+  if (const auto* error = std::get_if<PlatformError>(&outcome)) {
+    return error->localizedDescription;
+  }
+  const auto& result = std::get<ToolRunner::Result>(outcome);
+  if (result.exitStatus != 0) {
+    return discard(job, staging,
+                   AppUpdateError::extractionFailed(errorText(result.standardError, "ditto failed"))
+                       .localizedDescription());
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> UpdateInstaller::verifyBundle(const Job& job, const Staging& staging,
+                                                         const std::filesystem::path& bundle) {
+  if (!hasExpectedIdentity(bundle)) {
+    return discard(job, staging,
+                   AppUpdateError::invalidAppBundle("Bundle identifier or executable mismatch")
+                       .localizedDescription());
+  }
+  // A leftover quarantine mark would only make the system ask the user again; its removal may
+  // fail without harm.
+  tools_.run(PlatformTools::xattr, {"-dr", "com.apple.quarantine", bundle.string()});
+  auto outcome =
+      tools_.run(PlatformTools::codesign, {"--verify", "--deep", "--strict", bundle.string()});
+  if (const auto* error = std::get_if<PlatformError>(&outcome)) {
+    return error->localizedDescription;
+  }
+  const auto& result = std::get<ToolRunner::Result>(outcome);
+  if (result.exitStatus != 0) {
+    return discard(
+        job, staging,
+        AppUpdateError::invalidAppBundle(errorText(result.standardError, "codesign invalid"))
+            .localizedDescription());
+  }
+  return std::nullopt;
+}
+
+bool UpdateInstaller::hasExpectedIdentity(const std::filesystem::path& bundle) const {
+  const auto infoPlist = files_.readFile(bundle / "Contents/Info.plist");
+  return infoPlist &&
+         InfoPlist::text(*infoPlist, "CFBundleIdentifier") ==
+             AppUpdateService::expectedBundleIdentifier &&
+         files_.isExecutableFile(bundle / "Contents/MacOS/Pellora");
+}
+
+std::optional<std::string> UpdateInstaller::startSwap(const Job& job, const Staging& staging,
+                                                      const std::filesystem::path& bundle) {
+  const auto script = files_.temporaryDirectory() /
+                      ("pellora-apply-" + std::to_string(job.processIdentifier) + ".sh");
+  const std::string text = UpdateSwapScript::make(
+      job.processIdentifier, {.staged = bundle,
+                              .target = job.target,
+                              .stagingRoot = staging.root,
+                              .script = script,
+                              .openCommand = tools_.commandForScripts(PlatformTools::open)});
+  if (const auto error = files_.writeAtomically(script, text)) {
+    return error->localizedDescription;
+  }
+  if (const auto error = files_.setPermissions(script, std::filesystem::perms(0755))) {
+    return error->localizedDescription;
+  }
+  if (const auto error = tools_.launchDetached(PlatformTools::shell, {script.string()})) {
+    return error->localizedDescription;
+  }
+  return std::nullopt;
+}
+
+std::string UpdateInstaller::discard(const Job& job, const Staging& staging, std::string message) {
+  files_.removeItem(job.archive);
+  files_.removeItem(staging.root);
+  return message;
+}
+
+}  // namespace pellora

@@ -1,0 +1,111 @@
+#include "core/update/UpdateReleaseInfo.h"
+
+#include <cmath>
+#include <limits>
+
+namespace pellora {
+namespace {
+
+using Json = nlohmann::json;
+
+// A key's value, or nothing when the key is missing or null.
+const Json* valueOf(const Json& object, const char* key) {
+  const auto found = object.find(key);
+  return found == object.end() || found->is_null() ? nullptr : &*found;
+}
+
+bool readText(const Json& object, const char* key, std::string& out) {
+  const Json* value = valueOf(object, key);
+  if (!value || !value->is_string()) {
+    return false;
+  }
+  out = value->get<std::string>();
+  return true;
+}
+
+bool readOptionalText(const Json& object, const char* key, std::optional<std::string>& out) {
+  const Json* value = valueOf(object, key);
+  if (value && !value->is_string()) {
+    return false;
+  }
+  out = value ? std::optional(value->get<std::string>()) : std::nullopt;
+  return true;
+}
+
+// Whole numbers only; a number written with a fraction or exponent counts when it is whole.
+bool readOptionalInteger(const Json& object, const char* key, std::optional<std::int64_t>& out) {
+  const Json* value = valueOf(object, key);
+  if (!value) {
+    out.reset();
+    return true;
+  }
+  if (value->is_number_integer() && !value->is_number_unsigned()) {
+    out = value->get<std::int64_t>();
+    return true;
+  }
+  if (value->is_number_unsigned()) {
+    const auto number = value->get<std::uint64_t>();
+    if (number > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+      return false;
+    }
+    out = static_cast<std::int64_t>(number);
+    return true;
+  }
+  if (value->is_number_float()) {
+    const double number = value->get<double>();
+    constexpr double kLimit = 9223372036854775808.0;  // 2^63
+    if (!std::isfinite(number) || std::trunc(number) != number || number >= kLimit ||
+        number < -kLimit) {
+      return false;
+    }
+    out = static_cast<std::int64_t>(number);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::optional<UpdateReleaseInfo> UpdateReleaseInfo::decode(std::string_view json) {
+  const Json object = Json::parse(json, nullptr, /*allow_exceptions=*/false);
+  if (!object.is_object()) {
+    return std::nullopt;
+  }
+  UpdateReleaseInfo info;
+  const bool complete = readText(object, "version", info.version) &&
+                        readText(object, "tag", info.tag) &&
+                        readOptionalText(object, "publishedAt", info.publishedAt) &&
+                        readOptionalText(object, "notes", info.notes) &&
+                        readText(object, "downloadURL", info.downloadURL) &&
+                        readOptionalText(object, "sha256", info.sha256) &&
+                        readOptionalInteger(object, "sizeBytes", info.sizeBytes) &&
+                        readOptionalText(object, "minimumSystemVersion", info.minimumSystemVersion);
+  if (!complete) {
+    return std::nullopt;
+  }
+  return info;
+}
+
+nlohmann::ordered_json UpdateReleaseInfo::toJSON() const {
+  nlohmann::ordered_json json;
+  json["version"] = version;
+  json["tag"] = tag;
+  const auto putOptional = [&json](const char* key, const auto& value) {
+    if (value) {
+      json[key] = *value;
+    }
+  };
+  putOptional("publishedAt", publishedAt);
+  putOptional("notes", notes);
+  json["downloadURL"] = downloadURL;
+  putOptional("sha256", sha256);
+  putOptional("sizeBytes", sizeBytes);
+  putOptional("minimumSystemVersion", minimumSystemVersion);
+  return json;
+}
+
+std::string UpdateReleaseInfo::encoded() const {
+  return toJSON().dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+}  // namespace pellora

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace pellora {
+
+// The shell script that outlives the program: it waits for the old process to end, swaps the
+// installed bundle for the staged one (putting the old one back when that fails), relaunches it
+// and removes itself.
+class UpdateSwapScript {
+ public:
+  struct Paths {
+    std::filesystem::path staged;       // the verified new bundle
+    std::filesystem::path target;       // the installed bundle to replace
+    std::filesystem::path stagingRoot;  // removed after a successful swap
+    std::filesystem::path script;       // where the script itself is written
+    std::filesystem::path openCommand;  // the tool that opens an application bundle
+  };
+
+  // The script's text, without a newline after the last line.
+  static std::string make(int processIdentifier, const Paths& paths);
+
+  // The text in single quotes, each single quote in it written as '\'', so that the shell takes
+  // every byte literally.
+  static std::string shellQuoted(std::string_view text);
+};
+
+}  // namespace pellora

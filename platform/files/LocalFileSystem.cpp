@@ -1,0 +1,187 @@
+#include "platform/files/LocalFileSystem.h"
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "core/runtime/FileContents.h"
+
+namespace pellora {
+namespace {
+
+namespace fs = std::filesystem;
+
+PlatformError failure(const std::string& action, const fs::path& path,
+                      const std::error_code& code) {
+  return {"Cannot " + action + " " + path.string() + ": " + code.message()};
+}
+
+std::error_code errnoCode(int value) {
+  return {value, std::generic_category()};
+}
+
+// Whether anything, even a dangling link, is at the path.
+bool occupied(const fs::path& path) {
+  std::error_code ignored;
+  return fs::exists(fs::symlink_status(path, ignored));
+}
+
+std::optional<PlatformError> writeAll(int descriptor, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      return PlatformError{std::strerror(errno)};
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+LocalFileSystem::LocalFileSystem(std::optional<Path> temporaryDirectory)
+    : temporaryDirectory_(std::move(temporaryDirectory)) {}
+
+FileSystem::Path LocalFileSystem::temporaryDirectory() const {
+  if (temporaryDirectory_) {
+    return *temporaryDirectory_;
+  }
+  std::error_code error;
+  auto folder = fs::temp_directory_path(error);
+  return error ? Path("/tmp") : folder;
+}
+
+bool LocalFileSystem::fileExists(const Path& path) const {
+  std::error_code ignored;
+  return fs::exists(path, ignored);
+}
+
+bool LocalFileSystem::isExecutableFile(const Path& path) const {
+  std::error_code ignored;
+  return fs::is_regular_file(path, ignored) && ::access(path.c_str(), X_OK) == 0;
+}
+
+FileSystem::Path LocalFileSystem::resolvingSymlinks(const Path& path) const {
+  std::error_code error;
+  Path resolved = fs::weakly_canonical(fs::absolute(path, error), error);
+  if (error) {
+    return path;
+  }
+  if (!resolved.has_filename() && resolved.has_relative_path()) {
+    resolved = resolved.parent_path();  // "/a/b/" names the same folder as "/a/b"
+  }
+  return resolved;
+}
+
+std::optional<std::vector<FileSystem::Path>> LocalFileSystem::contentsOfDirectory(
+    const Path& folder) const {
+  std::error_code error;
+  std::vector<Path> entries;
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    entries.push_back(it->path());
+  }
+  if (error) {
+    return std::nullopt;
+  }
+  std::sort(entries.begin(), entries.end());
+  return entries;
+}
+
+std::optional<std::string> LocalFileSystem::readFile(const Path& path) const {
+  return FileContents::read(path);
+}
+
+std::optional<PlatformError> LocalFileSystem::createDirectories(const Path& folder) {
+  std::error_code error;
+  fs::create_directories(folder, error);
+  if (error) {
+    return failure("create folder", folder, error);
+  }
+  return std::nullopt;
+}
+
+std::optional<PlatformError> LocalFileSystem::moveItem(const Path& from, const Path& to) {
+  if (occupied(to)) {
+    return failure("move " + from.string() + " to", to, errnoCode(EEXIST));
+  }
+  std::error_code error;
+  fs::rename(from, to, error);
+  if (error == std::errc::cross_device_link) {
+    if (auto copyError = copyItem(from, to)) {
+      return copyError;
+    }
+    return removeItem(from);
+  }
+  if (error) {
+    return failure("move " + from.string() + " to", to, error);
+  }
+  return std::nullopt;
+}
+
+std::optional<PlatformError> LocalFileSystem::copyItem(const Path& from, const Path& to) {
+  if (occupied(to)) {
+    return failure("copy " + from.string() + " to", to, errnoCode(EEXIST));
+  }
+  std::error_code error;
+  fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::copy_symlinks, error);
+  if (error) {
+    return failure("copy " + from.string() + " to", to, error);
+  }
+  return std::nullopt;
+}
+
+std::optional<PlatformError> LocalFileSystem::removeItem(const Path& path) {
+  if (!occupied(path)) {
+    return failure("remove", path, errnoCode(ENOENT));
+  }
+  std::error_code error;
+  fs::remove_all(path, error);
+  if (error) {
+    return failure("remove", path, error);
+  }
+  return std::nullopt;
+}
+
+std::optional<PlatformError> LocalFileSystem::writeAtomically(const Path& path,
+                                                              std::string_view bytes) {
+  std::string name = ".";  // hidden until complete
+  name.append(path.filename().string()).append(".XXXXXX");
+  std::string pattern = (path.parent_path() / name).string();
+  const int descriptor = ::mkstemp(pattern.data());
+  if (descriptor < 0) {
+    return failure("write", path, errnoCode(errno));
+  }
+  auto error = writeAll(descriptor, bytes);
+  if (!error && ::fsync(descriptor) != 0) {
+    error = PlatformError{std::strerror(errno)};
+  }
+  if (::close(descriptor) != 0 && !error) {
+    error = PlatformError{std::strerror(errno)};
+  }
+  if (!error && ::rename(pattern.c_str(), path.c_str()) != 0) {
+    error = PlatformError{std::strerror(errno)};
+  }
+  if (error) {
+    ::unlink(pattern.c_str());
+    return PlatformError{"Cannot write " + path.string() + ": " + error->localizedDescription};
+  }
+  return std::nullopt;
+}
+
+std::optional<PlatformError> LocalFileSystem::setPermissions(const Path& path,
+                                                             std::filesystem::perms permissions) {
+  std::error_code error;
+  fs::permissions(path, permissions, error);
+  if (error) {
+    return failure("change permissions of", path, error);
+  }
+  return std::nullopt;
+}
+
+}  // namespace pellora

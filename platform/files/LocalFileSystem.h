@@ -1,0 +1,34 @@
+#pragma once
+
+#include <optional>
+
+#include "core/ports/FileSystem.h"
+
+namespace pellora {
+
+// The file system of this machine through std::filesystem and POSIX calls.
+class LocalFileSystem final : public FileSystem {
+ public:
+  // `temporaryDirectory`: where temporary files go; the system's temporary folder when absent.
+  explicit LocalFileSystem(std::optional<Path> temporaryDirectory = std::nullopt);
+
+  Path temporaryDirectory() const override;
+  bool fileExists(const Path& path) const override;
+  bool isExecutableFile(const Path& path) const override;
+  Path resolvingSymlinks(const Path& path) const override;
+  std::optional<std::vector<Path>> contentsOfDirectory(const Path& folder) const override;
+  std::optional<std::string> readFile(const Path& path) const override;
+
+  std::optional<PlatformError> createDirectories(const Path& folder) override;
+  std::optional<PlatformError> moveItem(const Path& from, const Path& to) override;
+  std::optional<PlatformError> copyItem(const Path& from, const Path& to) override;
+  std::optional<PlatformError> removeItem(const Path& path) override;
+  std::optional<PlatformError> writeAtomically(const Path& path, std::string_view bytes) override;
+  std::optional<PlatformError> setPermissions(const Path& path,
+                                              std::filesystem::perms permissions) override;
+
+ private:
+  std::optional<Path> temporaryDirectory_;
+};
+
+}  // namespace pellora

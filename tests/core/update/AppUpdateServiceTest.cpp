@@ -1,0 +1,558 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/ports/PlatformTools.h"
+#include "core/runtime/VirtualTimeScheduler.h"
+#include "core/update/AppUpdateService.h"
+#include "core/update/Sha256.h"
+#include "core/update/UpdateSwapScript.h"
+#include "fakes/FakeCurrentApplication.h"
+#include "fakes/FakeFileSystem.h"
+#include "fakes/FakeHttpClient.h"
+#include "fakes/FakeToolRunner.h"
+#include "platform/tools/StandInToolRunner.h"
+#include "support/TemporaryDirectory.h"
+#include "support/TestAppBundle.h"
+
+namespace pellora {
+
+void PrintTo(const UpdateState& state, std::ostream* out) {
+  *out << "state " << static_cast<int>(state.kind) << " '" << state.currentVersion << state.message
+       << "' " << (state.release ? state.release->version : "") << " " << state.progress;
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ArchiveEntry;
+
+const char* kManifest130 = R"({"version": "1.3.0", "tag": "v1.3.0",
+                               "downloadURL": "https://example.com/Pellora.zip"})";
+
+UpdateReleaseInfo release(std::optional<std::string> sha256 = std::nullopt) {
+  return {.version = "2.0.0",
+          .tag = "v2.0.0",
+          .downloadURL = "https://example.com/Pellora-2.0.0.zip",
+          .sha256 = std::move(sha256)};
+}
+
+class AppUpdateServiceTest : public ::testing::Test {
+ protected:
+  AppUpdateServiceTest() {
+    fs::create_directories(temporary);
+    fs::create_directories(applications);
+    application.bundle = applications / "Pellora.app";
+    testing::TestAppBundle{.version = "1.0.0"}.writeTo(application.bundle);
+    // The swap script is checked, not run, here.
+    tools.onLaunch(PlatformTools::shell, [](const auto&) { return std::nullopt; });
+  }
+
+  AppUpdateService::StateCallback record() {
+    return [this](const UpdateState& state) { states.push_back(state); };
+  }
+
+  void check(std::string_view feed, const std::string& current, bool silent = false) {
+    service->checkForUpdates(feed, current, record(), silent);
+  }
+
+  void answerCheck(HttpClient::DataResult result) {
+    http.dataCalls.back().completion(std::move(result));
+    scheduler.runUntilIdle();
+  }
+
+  // Downloads `archive` as the release's body and runs every check that follows.
+  void deliver(const std::vector<ArchiveEntry>& archive, const UpdateReleaseInfo& info) {
+    service->downloadAndInstall(info, record());
+    const auto body = folder / "body.zip";
+    testing::writeZip(body, archive);
+    const auto& delegate = http.downloads.back().delegate;
+    delegate->didFinishDownloading({200}, body);
+    delegate->didComplete(std::nullopt);
+    scheduler.runUntilIdle();
+  }
+
+  std::vector<ArchiveEntry> bundleEntries(const testing::TestAppBundle& bundle,
+                                          const std::string& prefix = "Pellora.app/") {
+    const auto made = folder / ("made-" + std::to_string(made_++) + ".app");
+    bundle.writeTo(made);
+    EXPECT_FALSE(adHocSign(made));
+    return testing::entriesOf(made, prefix);
+  }
+
+  std::optional<std::string> adHocSign(const fs::path& bundle) {
+    auto result = standIns.run(PlatformTools::codesign,
+                               {"--force", "--deep", "--sign", "-", bundle.string()});
+    const auto& outcome = std::get<ToolRunner::Result>(result);
+    return outcome.exitStatus == 0 ? std::nullopt : std::optional(outcome.standardError);
+  }
+
+  std::vector<std::string> temporaryEntries() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(temporary)) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  testing::TemporaryDirectory folder;
+  fs::path temporary = folder / "tmp";
+  fs::path applications = folder / "Applications";
+  VirtualTimeScheduler scheduler;
+  FakeHttpClient http;
+  FakeFileSystem files{temporary};
+  StandInToolRunner standIns{"/opt/pellora/pellora-open"};
+  FakeToolRunner tools{&standIns};
+  FakeCurrentApplication application;
+  std::vector<UpdateState> states;
+  std::unique_ptr<AppUpdateService> service = std::make_unique<AppUpdateService>(
+      AppUpdateService::Platform{.scheduler = scheduler,
+                                 .http = http,
+                                 .files = files,
+                                 .tools = tools,
+                                 .application = application,
+                                 .installDestination = applications / "Pellora.app"});
+
+ private:
+  int made_ = 0;
+};
+
+TEST_F(AppUpdateServiceTest, RequestsTheTrimmedFeedWithTheRunningVersionUnlessItNamesOne) {
+  struct Case {
+    std::string feed, requested;
+  };
+  const std::vector<Case> cases = {
+      {"  https://updates.example.com/api/update \n",
+       "https://updates.example.com/api/update?current=1.2.0-beta%2B1"},
+      {"https://updates.example.com/api/update?current=9.9",
+       "https://updates.example.com/api/update?current=9.9"},
+      {"https://e.com/api?channel=beta&x=1",
+       "https://e.com/api?channel=beta&x=1&current=1.2.0-beta%2B1"},
+      {"HTTPS://e.com/api#notes", "HTTPS://e.com/api?current=1.2.0-beta%2B1#notes"},
+  };
+  for (const auto& c : cases) {
+    states.clear();
+    check(c.feed, "1.2.0-beta+1");
+    const auto& request = http.dataCalls.back().request;
+    EXPECT_EQ(request.url, c.requested);
+    EXPECT_EQ(request.timeoutSeconds, 15);
+    EXPECT_EQ(request.headers,
+              (std::vector<std::pair<std::string, std::string>>{
+                  {"Accept", "application/json"}, {"User-Agent", "Pellora/1.2.0-beta+1"}}));
+    EXPECT_EQ(states, std::vector<UpdateState>{UpdateState::checking()});
+  }
+}
+
+TEST_F(AppUpdateServiceTest, FeedsThatAreNoHttpsURLWithAHostFailUnlessSilent) {
+  for (const std::string feed : {"ftp://e.com/api", "http://e.com/api", "https:///api", "https://",
+                                 "https:e.com", "not a url", "", "  "}) {
+    states.clear();
+    check(feed, "1.0.0");
+    EXPECT_EQ(states, std::vector<UpdateState>{UpdateState::failed("Invalid update endpoint URL")})
+        << feed;
+    states.clear();
+    check(feed, "1.0.0", /*silent=*/true);
+    EXPECT_TRUE(states.empty()) << feed;
+  }
+  EXPECT_TRUE(http.dataCalls.empty());
+}
+
+TEST_F(AppUpdateServiceTest, TurnsEveryAnswerIntoOneStateAndASilentCheckReportsOnlyAvailable) {
+  const auto manifest = [](const std::string& version, const std::string& url) {
+    return R"({"version": ")" + version + R"(", "tag": "t", "downloadURL": ")" + url + "\"}";
+  };
+  const auto available130 =
+      UpdateState::available(*UpdateReleaseInfo::decode(manifest("1.3.0", "https://e.com/a.zip")));
+  struct Case {
+    std::string name;
+    HttpClient::DataResult answer;
+    std::string running;
+    UpdateState expected;
+  };
+  const std::vector<Case> cases = {
+      {"transport error",
+       {.error = PlatformError{"The network connection was lost."}},
+       "1.0.0",
+       UpdateState::failed("The network connection was lost.")},
+      {"not found", FakeHttpClient::response(404, "missing"), "1.0.0",
+       UpdateState::failed("Update server returned HTTP 404")},
+      {"server error with a manifest", FakeHttpClient::response(500, kManifest130), "1.0.0",
+       UpdateState::failed("Update server returned HTTP 500")},
+      {"empty body", FakeHttpClient::response(200, ""), "1.0.0",
+       UpdateState::failed("Invalid update manifest JSON")},
+      {"list of releases", FakeHttpClient::response(200, "[" + std::string(kManifest130) + "]"),
+       "1.0.0", UpdateState::failed("Invalid update manifest JSON")},
+      {"plain http download",
+       FakeHttpClient::response(200, manifest("1.3.0", "http://e.com/a.zip")), "1.0.0",
+       UpdateState::failed("Invalid release download URL")},
+      {"same version", FakeHttpClient::response(200, manifest("1.3.0", "https://e.com/a.zip")),
+       "1.3.0", UpdateState::upToDate("1.3.0")},
+      {"same version written otherwise",
+       FakeHttpClient::response(200, manifest("1.3.0", "https://e.com/a.zip")), " v1.3 ",
+       UpdateState::upToDate(" v1.3 ")},
+      {"older release", FakeHttpClient::response(200, manifest("1.3.0", "https://e.com/a.zip")),
+       "1.4.0", UpdateState::upToDate("1.4.0")},
+      {"release after its beta",
+       FakeHttpClient::response(200, manifest("1.3.0", "https://e.com/a.zip")), "1.3.0-beta",
+       available130},
+      {"answer that is not HTTP",
+       {.body = manifest("1.3.0", "https://e.com/a.zip")},
+       "1.2.9",
+       available130},
+      {"running version unreadable",
+       FakeHttpClient::response(200, manifest("1.3.0", "https://e.com/a.zip")), "dev build",
+       UpdateState::failed("Invalid update manifest JSON")},
+  };
+  for (const auto& c : cases) {
+    for (const bool silent : {false, true}) {
+      states.clear();
+      check("https://e.com/api", c.running, silent);
+      answerCheck(c.answer);
+      std::vector<UpdateState> expected;
+      if (!silent) {
+        expected = {UpdateState::checking(), c.expected};
+      } else if (c.expected.kind == UpdateState::Kind::available) {
+        expected = {c.expected};
+      }
+      EXPECT_EQ(states, expected) << c.name << (silent ? " (silent)" : "");
+    }
+  }
+}
+
+TEST_F(AppUpdateServiceTest, ANewCheckCancelsTheRunningOneAndItsLateAnswerIsDropped) {
+  check("https://e.com/api", "1.0.0");
+  check("https://e.com/api", "1.0.0");
+  EXPECT_TRUE(http.dataCalls[0].task->cancelled);
+  EXPECT_FALSE(http.dataCalls[1].task->cancelled);
+  http.dataCalls[0].completion({.error = PlatformError{"cancelled"}});
+  http.dataCalls[1].completion(FakeHttpClient::response(200, kManifest130));
+  scheduler.runUntilIdle();
+  EXPECT_EQ(states, (std::vector<UpdateState>{
+                        UpdateState::checking(), UpdateState::checking(),
+                        UpdateState::available(*UpdateReleaseInfo::decode(kManifest130))}));
+}
+
+TEST_F(AppUpdateServiceTest, AnswersArrivingAfterTheServiceIsGoneAreDropped) {
+  check("https://e.com/api", "1.0.0");
+  service->downloadAndInstall(release(), record());
+  auto completion = http.dataCalls.back().completion;
+  auto delegate = http.downloads.back().delegate;
+  service.reset();
+  EXPECT_TRUE(http.dataCalls.back().task->cancelled);
+  EXPECT_TRUE(http.downloads.back().task->cancelled);
+  states.clear();
+  completion(FakeHttpClient::response(200, kManifest130));
+  delegate->didComplete(PlatformError{"cancelled"});
+  scheduler.runUntilIdle();
+  EXPECT_TRUE(states.empty());
+}
+
+TEST_F(AppUpdateServiceTest, DownloadsOnlyHttpsURLs) {
+  for (const std::string url : {"http://e.com/a.zip", "ftp://e.com/a.zip", "a.zip", ""}) {
+    states.clear();
+    auto info = release();
+    info.downloadURL = url;
+    service->downloadAndInstall(info, record());
+    EXPECT_EQ(states,
+              std::vector<UpdateState>{UpdateState::failed("Invalid release download URL")});
+  }
+  EXPECT_TRUE(http.downloads.empty());
+}
+
+TEST_F(AppUpdateServiceTest, DownloadsWithTheBundlesVersionAndTheSessionLimits) {
+  struct Case {
+    std::optional<std::string> bundleVersion;
+    std::string userAgent;
+  };
+  for (const auto& c : std::vector<Case>{
+           {"3.1.0", "Pellora/3.1.0"}, {"", "Pellora/1.0.0"}, {std::nullopt, "Pellora/1.0.0"}}) {
+    application.version = c.bundleVersion;
+    service->downloadAndInstall(release(), record());
+    const auto& download = http.downloads.back();
+    EXPECT_EQ(download.request.url, "https://example.com/Pellora-2.0.0.zip");
+    EXPECT_EQ(download.request.headers,
+              (std::vector<std::pair<std::string, std::string>>{{"User-Agent", c.userAgent}}));
+    EXPECT_EQ(download.request.timeoutSeconds, 60);
+    EXPECT_EQ(download.configuration.requestTimeoutSeconds, 30);
+    EXPECT_EQ(download.configuration.resourceTimeoutSeconds, 300);
+  }
+}
+
+TEST_F(AppUpdateServiceTest, ReportsProgressOnlyWhenTheLengthIsKnownClampedToOne) {
+  service->downloadAndInstall(release(), record());
+  auto& delegate = *http.downloads.back().delegate;
+  delegate.didWriteData(25, 100);
+  delegate.didWriteData(4096, 0);
+  delegate.didWriteData(8192, -1);
+  delegate.didWriteData(150, 100);
+  scheduler.runUntilIdle();
+  EXPECT_EQ(states, (std::vector<UpdateState>{UpdateState::downloading(release(), 0),
+                                              UpdateState::downloading(release(), 0.25),
+                                              UpdateState::downloading(release(), 1.0)}));
+}
+
+TEST_F(AppUpdateServiceTest, ADownloadFinishesOnceEvenWhenBothEndingsArrive) {
+  service->downloadAndInstall(release(), record());
+  auto& delegate = *http.downloads.back().delegate;
+  testing::writeFile(folder / "body", "Not Found");
+  delegate.didFinishDownloading({404}, folder / "body");
+  delegate.didComplete(PlatformError{"The request timed out."});
+  scheduler.runUntilIdle();
+  EXPECT_EQ(states,
+            (std::vector<UpdateState>{UpdateState::downloading(release(), 0),
+                                      UpdateState::failed("Update server returned HTTP 404")}));
+
+  states.clear();
+  service->downloadAndInstall(release(), record());
+  http.downloads.back().delegate->didComplete(PlatformError{"The request timed out."});
+  scheduler.runUntilIdle();
+  EXPECT_EQ(states, (std::vector<UpdateState>{UpdateState::downloading(release(), 0),
+                                              UpdateState::failed("The request timed out.")}));
+}
+
+TEST_F(AppUpdateServiceTest, ANewDownloadCancelsTheRunningOneWhoseArchiveIsThrownAway) {
+  service->downloadAndInstall(release(), record());
+  auto first = http.downloads.back();
+  service->downloadAndInstall(release(), record());
+  EXPECT_TRUE(first.task->cancelled);
+  testing::writeFile(folder / "late.zip", "late");
+  first.delegate->didWriteData(10, 100);
+  first.delegate->didFinishDownloading({200}, folder / "late.zip");
+  scheduler.runUntilIdle();
+  EXPECT_EQ(states, (std::vector<UpdateState>{UpdateState::downloading(release(), 0),
+                                              UpdateState::downloading(release(), 0)}));
+  EXPECT_TRUE(temporaryEntries().empty());  // the late archive was moved in, then removed
+}
+
+TEST_F(AppUpdateServiceTest, AVerifiedReleaseIsStagedAndSwappedByTheScriptAfterTermination) {
+  application.pid = 5150;
+  const auto entries = bundleEntries({});
+  testing::writeZip(folder / "expected.zip", entries);
+  const auto digest = Sha256::ofBytes(testing::readFile(folder / "expected.zip"));
+  std::string upper = digest;
+  std::transform(upper.begin(), upper.end(), upper.begin(), ::toupper);
+  const auto info = release(" SHA256:" + upper + "\n");
+  deliver(entries, info);
+
+  EXPECT_EQ(states, (std::vector<UpdateState>{UpdateState::downloading(info, 0),
+                                              UpdateState::installing(info)}));
+  EXPECT_EQ(application.terminationRequests, 1);
+  const auto names = temporaryEntries();
+  ASSERT_EQ(names.size(), 2u);  // the archive is gone; the staging folder and script remain
+  const auto stagingRoot = temporary / names[0];
+  const auto script = temporary / "pellora-apply-5150.sh";
+  EXPECT_TRUE(names[0].starts_with("PelloraUpdate-"));
+  EXPECT_EQ(names[1], "pellora-apply-5150.sh");
+  EXPECT_EQ(testing::readFile(script),
+            UpdateSwapScript::make(5150, {.staged = stagingRoot / "extracted/Pellora.app",
+                                          .target = application.bundle,
+                                          .stagingRoot = stagingRoot,
+                                          .script = script,
+                                          .openCommand = "/opt/pellora/pellora-open"}));
+  EXPECT_EQ(fs::status(script).permissions(), fs::perms(0755));
+  EXPECT_EQ(
+      tools.argumentsOf(PlatformTools::xattr),
+      (std::vector<std::vector<std::string>>{
+          {"-dr", "com.apple.quarantine", (stagingRoot / "extracted/Pellora.app").string()}}));
+  EXPECT_EQ(tools.argumentsOf(PlatformTools::shell),
+            (std::vector<std::vector<std::string>>{{script.string()}}));
+}
+
+TEST_F(AppUpdateServiceTest, ArchivesFailingACheckAreRemovedWithTheirStagingFolder) {
+  struct Case {
+    std::string name;
+    std::vector<ArchiveEntry> archive;
+    std::optional<std::string> sha256;
+    std::function<void()> arrange;
+    std::string message;
+    bool removed;
+  };
+  const auto good = bundleEntries({});
+  testing::writeZip(folder / "good.zip", good);
+  const auto digest = Sha256::ofBytes(testing::readFile(folder / "good.zip"));
+  const std::string zeros(64, '0');
+  testing::TestAppBundle notExecutable;
+  notExecutable.executableName = "Other";
+  const std::vector<Case> cases = {
+      {"digest mismatch",
+       good,
+       zeros,
+       {},
+       "SHA-256 mismatch (expected 000000000000..., got " + digest.substr(0, 12) + "...)",
+       true},
+      {"no application",
+       {{"README.txt", ArchiveEntry::Type::file, "hello"}},
+       {},
+       {},
+       "Downloaded app bundle validation failed: Pellora.app not found in archive",
+       true},
+      {"another application",
+       bundleEntries({.identifier = "com.example.Other"}, "Other.app/"),
+       {},
+       {},
+       "Downloaded app bundle validation failed: Bundle identifier or executable mismatch",
+       true},
+      {"no executable",
+       bundleEntries(notExecutable),
+       {},
+       {},
+       "Downloaded app bundle validation failed: Bundle identifier or executable mismatch",
+       true},
+      {"not a zip", {}, {}, [&] { testing::writeFile(folder / "body.zip", "garbage"); }, "", true},
+      {"unpacker's complaint is no text",
+       good,
+       {},
+       [&] {
+         tools.onRun(PlatformTools::ditto, [](const auto&) {
+           return ToolRunner::Result{1, "\xff\xfe broken"};
+         });
+       },
+       "Failed to unpack update archive: ditto failed",
+       true},
+      {"signature refused",
+       good,
+       {},
+       [&] {
+         tools.onRun(PlatformTools::codesign, [](const auto&) {
+           return ToolRunner::Result{1, "  sealed resource is invalid \n"};
+         });
+       },
+       "Downloaded app bundle validation failed: sealed resource is invalid",
+       true},
+      {"signature complaint is no text",
+       good,
+       {},
+       [&] {
+         tools.onRun(PlatformTools::codesign, [](const auto&) {
+           return ToolRunner::Result{3, "\xc0\x80"};
+         });
+       },
+       "Downloaded app bundle validation failed: codesign invalid",
+       true},
+      {"signature checker missing",
+       good,
+       {},
+       [&] {
+         tools.onRun(PlatformTools::codesign,
+                     [](const auto&) { return PlatformError{"codesign is not installed"}; });
+       },
+       "codesign is not installed",
+       false},
+      {"script cannot start",
+       good,
+       {},
+       [&] {
+         tools.onLaunch(PlatformTools::shell,
+                        [](const auto&) { return PlatformError{"sh is not installed"}; });
+       },
+       "sh is not installed",
+       false},
+  };
+  for (const auto& c : cases) {
+    states.clear();
+    fs::remove_all(temporary);
+    fs::create_directories(temporary);
+    tools.onRun(PlatformTools::ditto, {});
+    tools.onRun(PlatformTools::codesign, {});
+    tools.onLaunch(PlatformTools::shell, [](const auto&) { return std::nullopt; });
+    // Failing xattr changes nothing.
+    tools.onRun(PlatformTools::xattr, [](const auto&) { return PlatformError{"no xattr"}; });
+    service->downloadAndInstall(release(c.sha256), record());
+    testing::writeZip(folder / "body.zip", c.archive);
+    if (c.arrange) {
+      c.arrange();
+    }
+    http.downloads.back().delegate->didFinishDownloading({200}, folder / "body.zip");
+    scheduler.runUntilIdle();
+    ASSERT_EQ(states.size(), 3u) << c.name;
+    EXPECT_EQ(states[2].kind, UpdateState::Kind::failed) << c.name;
+    if (!c.message.empty()) {
+      EXPECT_EQ(states[2].message, c.message) << c.name;
+    } else {
+      EXPECT_TRUE(states[2].message.starts_with("Failed to unpack update archive: ditto: "))
+          << states[2].message;
+    }
+    EXPECT_EQ(temporaryEntries().empty(), c.removed) << c.name;
+    EXPECT_EQ(application.terminationRequests, 0) << c.name;
+  }
+}
+
+TEST_F(AppUpdateServiceTest, FileFailuresEndTheWorkWithTheSystemsReasonAndKeepTheArchive) {
+  struct Case {
+    FakeFileSystem::Change change;
+    std::vector<std::string> left;  // kinds of entries left in the temporary folder
+  };
+  const std::vector<Case> cases = {
+      {FakeFileSystem::Change::moveItem, {}},
+      {FakeFileSystem::Change::createDirectories, {"PelloraDownload-"}},
+      {FakeFileSystem::Change::writeAtomically, {"PelloraUpdate-"}},
+  };
+  const auto entries = bundleEntries({});
+  for (const auto& c : cases) {
+    fs::remove_all(temporary);
+    fs::create_directories(temporary);
+    FakeFileSystem failing(temporary);
+    failing.fail(c.change, "No space left on device");
+    AppUpdateService fresh({.scheduler = scheduler,
+                            .http = http,
+                            .files = failing,
+                            .tools = tools,
+                            .application = application,
+                            .installDestination = applications / "Pellora.app"});
+    states.clear();
+    fresh.downloadAndInstall(release(), record());
+    testing::writeZip(folder / "body.zip", entries);
+    http.downloads.back().delegate->didFinishDownloading({200}, folder / "body.zip");
+    scheduler.runUntilIdle();
+    EXPECT_EQ(states.back(), UpdateState::failed("No space left on device"));
+    const auto left = temporaryEntries();
+    ASSERT_EQ(left.size(), c.left.size());
+    for (std::size_t i = 0; i < left.size(); ++i) {
+      EXPECT_TRUE(left[i].starts_with(c.left[i])) << left[i];
+    }
+  }
+  EXPECT_EQ(application.terminationRequests, 0);
+}
+
+TEST_F(AppUpdateServiceTest, AnArchiveHoldingAFolderWithTheApplicationIsAccepted) {
+  deliver(bundleEntries({}, "Pellora 2.0/Pellora.app/"), release());
+  ASSERT_EQ(states.back(), UpdateState::installing(release()));
+  EXPECT_EQ(application.terminationRequests, 1);
+}
+
+TEST_F(AppUpdateServiceTest,
+       TheTargetIsTheRunningBundleOnlyInTheApplicationsFolderOrWhenNoneIsThere) {
+  const auto destination = applications / "Pellora.app";
+  const auto elsewhere = folder / "build/Pellora.app";
+  testing::TestAppBundle{}.writeTo(elsewhere);
+  fs::create_symlink(applications / "Renamed.app", folder / "link.app");
+  testing::TestAppBundle{}.writeTo(applications / "Renamed.app");
+  struct Case {
+    fs::path running;
+    bool destinationExists;
+    fs::path expected;
+  };
+  const std::vector<Case> cases = {
+      {destination, true, destination},
+      {applications / "Renamed.app", true, applications / "Renamed.app"},
+      {folder / "link.app", true, applications / "Renamed.app"},
+      {elsewhere, true, destination},
+      {elsewhere, false, elsewhere},
+      {folder / "build/pellora", false, destination},
+  };
+  for (const auto& c : cases) {
+    if (!c.destinationExists) {
+      fs::remove_all(destination);
+    }
+    application.bundle = c.running;
+    EXPECT_EQ(service->targetLocation(), c.expected) << c.running;
+  }
+}
+
+}  // namespace
+}  // namespace pellora

@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/ports/PlatformTools.h"
+#include "core/runtime/VirtualTimeScheduler.h"
+#include "core/update/SelfInstaller.h"
+#include "fakes/FakeCurrentApplication.h"
+#include "fakes/FakeFileSystem.h"
+#include "fakes/FakeToolRunner.h"
+#include "platform/tools/StandInToolRunner.h"
+#include "support/TemporaryDirectory.h"
+#include "support/TestAppBundle.h"
+
+namespace pellora {
+namespace {
+
+namespace fs = std::filesystem;
+using Calls = std::vector<std::vector<std::string>>;
+
+class SelfInstallerTest : public ::testing::Test {
+ protected:
+  SelfInstallerTest() {
+    testing::TestAppBundle{.version = "2.0.0",
+                           .files = {{"Contents/Resources/en.lproj/Main.strings", "hello"}},
+                           .links = {{"Contents/Resources/Current", "en.lproj"}}}
+        .writeTo(running);
+    application.bundle = running;
+    fs::create_directories(destination.parent_path());
+    tools.onLaunch(PlatformTools::open, [](const auto&) { return std::nullopt; });
+  }
+
+  std::optional<SelfInstallError> install() {
+    return SelfInstaller::installToApplicationsAndRelaunch({.scheduler = scheduler,
+                                                            .files = files,
+                                                            .tools = tools,
+                                                            .application = application,
+                                                            .destination = destination});
+  }
+
+  // Every file and link under `bundle` with its content or target.
+  static std::map<std::string, std::string> contents(const fs::path& bundle) {
+    std::map<std::string, std::string> found;
+    for (fs::recursive_directory_iterator it(bundle), end; it != end; ++it) {
+      const auto name = it->path().lexically_relative(bundle).string();
+      if (it->is_symlink()) {
+        found[name] = "-> " + fs::read_symlink(it->path()).string();
+      } else if (it->is_regular_file()) {
+        found[name] = testing::readFile(it->path());
+      }
+    }
+    return found;
+  }
+
+  bool verifies(const fs::path& bundle) {
+    const auto result =
+        standIns.run(PlatformTools::codesign, {"--verify", "--deep", "--strict", bundle.string()});
+    return std::get<ToolRunner::Result>(result).exitStatus == 0;
+  }
+
+  testing::TemporaryDirectory folder;
+  fs::path running = folder / "build/Pellora.app";
+  fs::path destination = folder / "Applications/Pellora.app";
+  VirtualTimeScheduler scheduler;
+  FakeFileSystem files{folder / "tmp"};
+  StandInToolRunner standIns{"/opt/pellora/pellora-open"};
+  FakeToolRunner tools{&standIns};
+  FakeCurrentApplication application;
+};
+
+TEST_F(SelfInstallerTest, RefusesToRunFromAnythingButAnApplicationBundle) {
+  application.bundle = folder / "build/pellora";
+  testing::writeFile(application.bundle, "#!/bin/sh\n");
+  const auto error = install();
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->localizedDescription(),
+            "当前并非从 .app 包启动，请先运行 scripts/install.sh 安装到 /Applications。");
+  scheduler.runUntilIdle();
+  EXPECT_FALSE(fs::exists(destination));
+  EXPECT_TRUE(tools.calls().empty());
+  EXPECT_EQ(application.terminationRequests, 0);
+}
+
+TEST_F(SelfInstallerTest, AlreadyInstalledOnlyOpensTheInstalledCopyAndQuits) {
+  testing::TestAppBundle{}.writeTo(destination);
+  application.bundle = destination;
+  const auto before = contents(destination);
+  EXPECT_FALSE(install());
+  EXPECT_EQ(contents(destination), before);
+  EXPECT_TRUE(tools.argumentsOf(PlatformTools::codesign).empty());
+  EXPECT_EQ(tools.argumentsOf(PlatformTools::open), (Calls{{"-n", destination.string()}}));
+  EXPECT_EQ(application.terminationRequests, 0);  // from the main queue, after returning
+  scheduler.runUntilIdle();
+  EXPECT_EQ(application.terminationRequests, 1);
+}
+
+TEST_F(SelfInstallerTest, ReplacesAnOlderCopyWithASignedCopyOfTheRunningBundle) {
+  testing::TestAppBundle{.version = "1.0.0",
+                         .files = {{"Contents/Resources/only-in-old.txt", "stale"}}}
+      .writeTo(destination);
+  EXPECT_FALSE(install());
+  auto installed = contents(destination);
+  EXPECT_EQ(installed.erase("Contents/_CodeSignature/CodeResources"), 1u);
+  EXPECT_EQ(installed, contents(running));
+  EXPECT_TRUE(verifies(destination));
+  EXPECT_EQ(fs::status(destination / "Contents/MacOS/Pellora").permissions(), fs::perms(0755));
+  EXPECT_EQ(tools.argumentsOf(PlatformTools::codesign),
+            (Calls{{"--force", "--deep", "--sign", "-", destination.string()}}));
+  EXPECT_EQ(tools.argumentsOf(PlatformTools::open), (Calls{{"-n", destination.string()}}));
+  scheduler.runUntilIdle();
+  EXPECT_EQ(application.terminationRequests, 1);
+}
+
+TEST_F(SelfInstallerTest, SigningFailuresShowTheToolsOwnWordsAndLeaveTheCopy) {
+  struct Case {
+    FakeToolRunner::RunHandler codesign;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {[](const auto&) {
+         return ToolRunner::Result{1, "error: cannot sign\n"};
+       },
+       "签名失败：error: cannot sign\n"},
+      {[](const auto&) {
+         return ToolRunner::Result{1, "\xff\xfe"};
+       },
+       "签名失败："},
+      {[](const auto&) { return PlatformError{"codesign is missing"}; },
+       "签名失败：codesign is missing"},
+  };
+  for (const auto& c : cases) {
+    tools.onRun(PlatformTools::codesign, c.codesign);
+    const auto error = install();
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->localizedDescription(), c.message);
+    EXPECT_EQ(contents(destination), contents(running));  // unsigned, not undone
+  }
+  scheduler.runUntilIdle();
+  EXPECT_TRUE(tools.argumentsOf(PlatformTools::open).empty());
+  EXPECT_EQ(application.terminationRequests, 0);
+}
+
+TEST_F(SelfInstallerTest, CopyFailuresShowTheSystemsReason) {
+  fs::remove(destination.parent_path());
+  testing::writeFile(destination.parent_path(), "a file where the folder should be");
+  const auto error = install();
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->localizedDescription(), "复制到 /Applications 失败：Cannot copy " +
+                                               running.string() + " to " + destination.string() +
+                                               ": Not a directory");
+  EXPECT_TRUE(tools.calls().empty());
+}
+
+TEST_F(SelfInstallerTest, AnOldCopyThatCannotBeRemovedStays) {
+  testing::TestAppBundle{.version = "1.0.0"}.writeTo(destination);
+  const auto before = contents(destination);
+  files.fail(FakeFileSystem::Change::removeItem, "Operation not permitted");
+  const auto error = install();
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->localizedDescription(), "复制到 /Applications 失败：Operation not permitted");
+  EXPECT_EQ(contents(destination), before);
+  EXPECT_TRUE(tools.calls().empty());
+}
+
+TEST(SelfInstallerDestinationTest, IsTheApplicationsFolder) {
+  EXPECT_EQ(SelfInstaller::destinationURL(), fs::path("/Applications/Pellora.app"));
+}
+
+}  // namespace
+}  // namespace pellora

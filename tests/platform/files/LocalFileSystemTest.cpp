@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/files/LocalFileSystem.h"
+#include "support/TemporaryDirectory.h"
+
+namespace pellora {
+namespace {
+
+namespace fs = std::filesystem;
+
+class LocalFileSystemTest : public ::testing::Test {
+ protected:
+  testing::TemporaryDirectory folder;
+  LocalFileSystem files{folder / "tmp"};
+};
+
+TEST_F(LocalFileSystemTest, TemporaryFolderIsTheGivenOneOrTheSystems) {
+  EXPECT_EQ(files.temporaryDirectory(), folder / "tmp");
+  EXPECT_FALSE(LocalFileSystem().temporaryDirectory().empty());
+}
+
+TEST_F(LocalFileSystemTest, MovesAndCopiesNeverOverwrite) {
+  testing::writeFile(folder / "a", "a");
+  testing::writeFile(folder / "b", "b");
+  const auto moved = files.moveItem(folder / "a", folder / "b");
+  ASSERT_TRUE(moved);
+  EXPECT_EQ(moved->localizedDescription, "Cannot move " + (folder / "a").string() + " to " +
+                                             (folder / "b").string() + ": File exists");
+  EXPECT_TRUE(files.copyItem(folder / "a", folder / "b"));
+  EXPECT_EQ(testing::readFile(folder / "b"), "b");
+  EXPECT_FALSE(files.moveItem(folder / "a", folder / "c"));
+  EXPECT_EQ(testing::readFile(folder / "c"), "a");
+  EXPECT_FALSE(fs::exists(folder / "a"));
+}
+
+TEST_F(LocalFileSystemTest, CopiesFoldersWithLinksAsLinksAndPermissions) {
+  testing::writeFile(folder / "src/bin/tool", "#!/bin/sh\n");
+  fs::permissions(folder / "src/bin/tool", fs::perms(0755));
+  fs::create_symlink("bin/tool", folder / "src/link");
+  EXPECT_FALSE(files.copyItem(folder / "src", folder / "dst"));
+  EXPECT_EQ(fs::read_symlink(folder / "dst/link"), "bin/tool");
+  EXPECT_EQ(fs::status(folder / "dst/bin/tool").permissions(), fs::perms(0755));
+  EXPECT_TRUE(files.isExecutableFile(folder / "dst/link"));
+  EXPECT_FALSE(files.isExecutableFile(folder / "dst/bin"));  // a folder is no executable file
+}
+
+TEST_F(LocalFileSystemTest, RemovesWholeTreesAndSaysWhenNothingIsThere) {
+  testing::writeFile(folder / "tree/a/b/c", "x");
+  fs::create_symlink("/nonexistent", folder / "dangling");
+  EXPECT_FALSE(files.removeItem(folder / "tree"));
+  EXPECT_FALSE(files.removeItem(folder / "dangling"));
+  EXPECT_FALSE(fs::exists(folder / "tree"));
+  const auto missing = files.removeItem(folder / "tree");
+  ASSERT_TRUE(missing);
+  EXPECT_EQ(missing->localizedDescription,
+            "Cannot remove " + (folder / "tree").string() + ": No such file or directory");
+}
+
+TEST_F(LocalFileSystemTest, WritesAtomicallyAndListsInNameOrder) {
+  fs::create_directories(folder / "out");
+  EXPECT_FALSE(files.writeAtomically(folder / "out/script.sh", "old"));
+  EXPECT_FALSE(files.writeAtomically(folder / "out/script.sh", "new"));
+  EXPECT_FALSE(files.setPermissions(folder / "out/script.sh", fs::perms(0755)));
+  EXPECT_EQ(testing::readFile(folder / "out/script.sh"), "new");
+  EXPECT_EQ(fs::status(folder / "out/script.sh").permissions(), fs::perms(0755));
+  testing::writeFile(folder / "out/b", "");
+  testing::writeFile(folder / "out/a", "");
+  EXPECT_EQ(files.contentsOfDirectory(folder / "out"),
+            (std::vector<fs::path>{folder / "out/a", folder / "out/b", folder / "out/script.sh"}));
+  EXPECT_FALSE(files.contentsOfDirectory(folder / "missing"));
+  EXPECT_TRUE(files.writeAtomically(folder / "missing/script.sh", "x"));
+}
+
+TEST_F(LocalFileSystemTest, ResolvesLinksAndStandardisesPaths) {
+  fs::create_directories(folder / "real/Pellora.app");
+  fs::create_symlink(folder / "real", folder / "alias");
+  EXPECT_EQ(files.resolvingSymlinks(folder / "alias/./x/../Pellora.app/"),
+            fs::canonical(folder / "real/Pellora.app"));
+  EXPECT_EQ(files.resolvingSymlinks(folder / "alias/New.app"),
+            fs::canonical(folder / "real") / "New.app");
+}
+
+}  // namespace
+}  // namespace pellora
