@@ -14,6 +14,7 @@ constexpr double kToastLifetime = 3.2;
 constexpr double kTrustRecheckDelay = 1.0;
 constexpr double kPermissionPollInterval = 1.5;
 constexpr double kPanelOpenScanInterval = 12.0;
+constexpr double kAutomaticUpdateCheckDelay = 8.0;
 
 bool contains(std::string_view text, std::string_view query) {
   return UnicodeText::localizedCaseInsensitiveContains(text, query);
@@ -22,7 +23,14 @@ bool contains(std::string_view text, std::string_view query) {
 }  // namespace
 
 ControlCenterViewModel::ControlCenterViewModel(Services services)
-    : services_(std::move(services)), iconCache_(services_.scheduler, services_.iconSource) {
+    : services_(std::move(services)),
+      updateService_({.scheduler = services_.scheduler,
+                      .http = services_.http,
+                      .files = services_.files,
+                      .tools = services_.tools,
+                      .application = services_.currentApplication,
+                      .installDestination = services_.installDestination}),
+      iconCache_(services_.scheduler, services_.iconSource) {
   L10n::setCurrent(languageTable(language()));
   iconCache_.onIconsChanged = weakOwner_.guard([this] { changes.announce(iconsProperty); });
   visibilityEngine().onStatusChange =
@@ -462,6 +470,18 @@ void ControlCenterViewModel::requestAccessibilityPermission() {
       kTrustRecheckDelay, weakOwner_.guard([this] { isAccessibilityTrusted.set(isTrustedNow()); }));
 }
 
+void ControlCenterViewModel::installToApplications() {
+  const auto error = SelfInstaller::installToApplicationsAndRelaunch(
+      {.scheduler = services_.scheduler,
+       .files = services_.files,
+       .tools = services_.tools,
+       .application = services_.currentApplication,
+       .destination = services_.installDestination});
+  if (error) {
+    showToast(error->localizedDescription());
+  }
+}
+
 // --- settings ---
 
 void ControlCenterViewModel::setTopBarHidingEnabled(bool enabled) {
@@ -545,6 +565,49 @@ void ControlCenterViewModel::notifyPanelLayoutChanged() {
       onPanelLayoutChanged();
     }
   }));
+}
+
+// --- updates ---
+
+AppUpdateService::StateCallback ControlCenterViewModel::updateStateHandler() {
+  return weakOwner_.guard([this](const UpdateState& state) { updateState.set(state); });
+}
+
+void ControlCenterViewModel::checkForUpdates(bool silent) {
+  const std::string feed = UnicodeText::trimmedNonEmpty(updateFeedURL())
+                               .value_or(UserLayoutConfig::defaultUpdateFeedURL());
+  updateService_.checkForUpdates(feed, currentVersionString(), updateStateHandler(), silent);
+}
+
+void ControlCenterViewModel::installAvailableUpdate() {
+  if (updateState().kind != UpdateState::Kind::available || !updateState().release) {
+    return;
+  }
+  const UpdateReleaseInfo release = *updateState().release;
+  updateService_.downloadAndInstall(release, updateStateHandler());
+}
+
+void ControlCenterViewModel::scheduleAutomaticUpdateCheck() {
+  if (!autoCheckUpdates()) {
+    return;
+  }
+  services_.scheduler.postAfter(kAutomaticUpdateCheckDelay,
+                                weakOwner_.guard([this] { checkForUpdates(true); }));
+}
+
+std::string ControlCenterViewModel::currentVersionString() const {
+  return AppUpdateService::currentAppVersion(services_.currentApplication);
+}
+
+std::optional<UpdateReleaseInfo> ControlCenterViewModel::availableUpdate() const {
+  switch (updateState().kind) {
+    case UpdateState::Kind::available:
+    case UpdateState::Kind::downloading:
+    case UpdateState::Kind::installing:
+      return updateState().release;
+    default:
+      return std::nullopt;
+  }
 }
 
 // --- sample data ---

@@ -22,9 +22,16 @@
 #include "core/ports/ApplicationFolders.h"
 #include "core/ports/ApplicationIconSource.h"
 #include "core/ports/BundleInfoReader.h"
+#include "core/ports/CurrentApplication.h"
+#include "core/ports/FileSystem.h"
+#include "core/ports/HttpClient.h"
+#include "core/ports/ToolRunner.h"
 #include "core/ports/Workspace.h"
 #include "core/runtime/Scheduler.h"
 #include "core/runtime/WeakOwner.h"
+#include "core/update/AppUpdateService.h"
+#include "core/update/SelfInstaller.h"
+#include "core/update/UpdateState.h"
 #include "core/visibility/TopBarVisibilityEngine.h"
 
 namespace pellora {
@@ -49,11 +56,18 @@ class ControlCenterViewModel {
     const BundleInfoReader& bundles;
     const ApplicationFolders& applicationFolders;
     std::shared_ptr<ApplicationIconSource> iconSource;
+    // Updates and the installation into the Applications folder.
+    HttpClient& http;
+    FileSystem& files;
+    ToolRunner& tools;
+    CurrentApplication& currentApplication;
     std::unique_ptr<LayoutStore> layoutStore;
     std::unique_ptr<TopBarVisibilityEngine> visibilityEngine;
     // The program's own bundle: never listed, never scanned.
     std::optional<std::string> ownBundleIdentifier;
     std::filesystem::path menuBarAgentPlistURL;
+    // The installed copy of the program that installation and updates write.
+    std::filesystem::path installDestination = SelfInstaller::destinationURL();
     // The system's preferred languages, read each time a language is resolved.
     std::function<std::vector<std::string>()> preferredLanguages;
   };
@@ -99,6 +113,8 @@ class ControlCenterViewModel {
   Published<AppLanguage> language{changes, "language", config().language};
   Published<bool> autoCheckUpdates{changes, "autoCheckUpdates", config().autoCheckUpdates};
   Published<std::string> updateFeedURL{changes, "updateFeedURL", config().updateFeedURL};
+  // Written only by the update actions.
+  Published<UpdateState> updateState{changes, "updateState", UpdateState::idle()};
   Published<bool> isPanelPresented{changes, "isPanelPresented", false};
   Published<bool> isSettingsWindowVisible{changes, "isSettingsWindowVisible", false};
   Published<std::optional<std::string>> toastMessage{changes, "toastMessage"};
@@ -123,6 +139,7 @@ class ControlCenterViewModel {
   // --- owned services ---
   LayoutStore& layoutStore() const { return *services_.layoutStore; }
   TopBarVisibilityEngine& visibilityEngine() const { return *services_.visibilityEngine; }
+  AppUpdateService& updateService() { return updateService_; }
   const IconCache& iconCache() const { return iconCache_; }
   const LiveSnapshot& liveAXSnapshot() const { return liveAXSnapshot_; }
   bool isPreviewFixtureMode() const { return isPreviewFixtureMode_; }
@@ -193,6 +210,9 @@ class ControlCenterViewModel {
   void showToast(const std::string& message);
   void toggleTemporaryExpand();
   void requestAccessibilityPermission();
+  // Copies the program into the Applications folder and relaunches it from there; a failure
+  // becomes a toast.
+  void installToApplications();
 
   // --- settings: each publishes the value, stores it, then tells the delegate ---
   void setTopBarHidingEnabled(bool enabled);
@@ -206,6 +226,18 @@ class ControlCenterViewModel {
   void setUpdateFeedURL(const std::string& text);
   void resetUpdateFeedURL();
   void notifyPanelLayoutChanged();
+
+  // --- updates ---
+  // Asks the feed (the default one when the setting is blank) for a newer release; a silent
+  // check reports only an available update.
+  void checkForUpdates(bool silent = false);
+  // Downloads and installs the release `updateState` offers; nothing in any other state.
+  void installAvailableUpdate();
+  // The last step of the launch: a silent check 8 seconds later, when automatic checks are on.
+  void scheduleAutomaticUpdateCheck();
+  std::string currentVersionString() const;
+  // The release being offered, downloaded or installed.
+  std::optional<UpdateReleaseInfo> availableUpdate() const;
 
   // --- sample data for the screenshot export ---
   void loadPreviewFixture(std::vector<MenuBarAppItem> fixtureItems,
@@ -227,7 +259,9 @@ class ControlCenterViewModel {
   bool passesBoardSearch(const MenuBarAppItem& item) const;
   std::vector<MenuBarAppItem> thirdPartyWhere(
       const std::function<bool(const MenuBarAppItem&)>& keep) const;
+  AppUpdateService::StateCallback updateStateHandler();
 
+  AppUpdateService updateService_;
   IconCache iconCache_;
   LiveSnapshot liveAXSnapshot_;
   std::shared_ptr<TaskHandle> toastWorkItem_;

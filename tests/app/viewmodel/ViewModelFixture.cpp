@@ -39,10 +39,15 @@ ControlCenterViewModel& ViewModelFixture::makeModel() {
       .bundles = bundles,
       .applicationFolders = folders,
       .iconSource = icons,
+      .http = http,
+      .files = files,
+      .tools = tools,
+      .currentApplication = currentApplication,
       .layoutStore = std::move(store),
       .visibilityEngine = std::move(engine),
       .ownBundleIdentifier = std::string(kOwnBundle),
       .menuBarAgentPlistURL = preferencesFile,
+      .installDestination = installDestination,
       .preferredLanguages = [this] { return preferredLanguages; },
   });
   announced_.clear();

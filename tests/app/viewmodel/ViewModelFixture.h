@@ -16,8 +16,12 @@
 #include "fakes/FakeApplicationIconSource.h"
 #include "fakes/FakeApplicationLifecycle.h"
 #include "fakes/FakeBundleInfoReader.h"
+#include "fakes/FakeCurrentApplication.h"
+#include "fakes/FakeFileSystem.h"
+#include "fakes/FakeHttpClient.h"
 #include "fakes/FakeSystemLog.h"
 #include "fakes/FakeTerminationSignals.h"
+#include "fakes/FakeToolRunner.h"
 #include "fakes/FakeVisibilityService.h"
 #include "fakes/FakeWorkspace.h"
 #include "support/TemporaryDirectory.h"
@@ -82,9 +86,14 @@ class ViewModelFixture : public ::testing::Test {
   FakeTerminationSignals signals;
   FakeSystemLog log;
   TemporaryDirectory directory;
+  FakeHttpClient http;
+  FakeFileSystem files{directory.path()};
+  FakeToolRunner tools;
+  FakeCurrentApplication currentApplication;
   std::filesystem::path preferencesFile = directory / "Library/Preferences/MenuBarAgent.plist";
   std::filesystem::path layoutFile = directory / "Pellora/layout.json";
   std::filesystem::path ownBundleURL = "/Applications/Pellora.app";
+  std::filesystem::path installDestination = directory / "Applications/Pellora.app";
   std::vector<std::string> preferredLanguages{"en-US"};
 
  private:
