@@ -127,11 +127,22 @@ bool VirtualTimeScheduler::runNextDueBy(double limit) {
 }
 
 void VirtualTimeScheduler::advanceBy(double seconds) {
-  const double target = now() + seconds;
-  while (runNextDueBy(target)) {
+  advanceTo(now() + seconds);
+}
+
+void VirtualTimeScheduler::advanceTo(double time) {
+  while (runNextDueBy(time)) {
   }
   std::lock_guard lock(mutex_);
-  now_ = std::max(now_, target);
+  now_ = std::max(now_, time);
+}
+
+std::optional<double> VirtualTimeScheduler::nextDueTime() const {
+  std::lock_guard lock(mutex_);
+  if (mainTasks_.empty()) {
+    return std::nullopt;
+  }
+  return mainTasks_.begin()->first.first;
 }
 
 std::size_t VirtualTimeScheduler::runReady() {

@@ -5,6 +5,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <utility>
 
 #include "core/runtime/Scheduler.h"
@@ -31,6 +32,10 @@ class VirtualTimeScheduler final : public Scheduler {
 
   // Runs every main-queue task due within `seconds`, in due order, moving the clock to each.
   void advanceBy(double seconds);
+  // The same up to the moment `time` (no earlier than now).
+  void advanceTo(double time);
+  // When the earliest queued main-queue task (possibly a cancelled one) is due.
+  std::optional<double> nextDueTime() const;
   // Runs the main-queue tasks that are due now, including those they post for now; returns how
   // many ran.
   std::size_t runReady();

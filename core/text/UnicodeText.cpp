@@ -38,22 +38,40 @@ icu::Locale collationLocale() {
   return preferred;
 }
 
-// Collators are not safe for concurrent use with one instance: each thread keeps its own.
+std::unique_ptr<icu::Collator> makeStandardCollator() {
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<icu::Collator> made(icu::Collator::createInstance(collationLocale(), status));
+  if (U_FAILURE(status)) {
+    status = U_ZERO_ERROR;
+    made.reset(icu::Collator::createInstance(icu::Locale::getRoot(), status));
+  }
+  if (made) {
+    made->setAttribute(UCOL_NUMERIC_COLLATION, UCOL_ON, status);
+    made->setStrength(icu::Collator::TERTIARY);
+  }
+  return made;
+}
+
+std::unique_ptr<icu::BreakIterator> makeCharacterIterator() {
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<icu::BreakIterator> made(
+      icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+  return U_SUCCESS(status) ? std::move(made) : nullptr;
+}
+
+// ICU objects must not be used by two threads at once, and making one loads shared data behind
+// locks of ICU's own. So one prototype of each is made once, and every thread works on a clone.
 icu::Collator* standardCollator() {
-  thread_local std::unique_ptr<icu::Collator> collator = [] {
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::Collator> made(icu::Collator::createInstance(collationLocale(), status));
-    if (U_FAILURE(status)) {
-      status = U_ZERO_ERROR;
-      made.reset(icu::Collator::createInstance(icu::Locale::getRoot(), status));
-    }
-    if (made) {
-      made->setAttribute(UCOL_NUMERIC_COLLATION, UCOL_ON, status);
-      made->setStrength(icu::Collator::TERTIARY);
-    }
-    return made;
-  }();
+  static const std::unique_ptr<icu::Collator> prototype = makeStandardCollator();
+  thread_local std::unique_ptr<icu::Collator> collator(prototype ? prototype->clone() : nullptr);
   return collator.get();
+}
+
+icu::BreakIterator* characterIterator() {
+  static const std::unique_ptr<icu::BreakIterator> prototype = makeCharacterIterator();
+  thread_local std::unique_ptr<icu::BreakIterator> iterator(prototype ? prototype->clone()
+                                                                      : nullptr);
+  return iterator.get();
 }
 
 }  // namespace
@@ -135,11 +153,9 @@ std::string UnicodeText::lowercased(std::string_view text) {
 }
 
 std::size_t UnicodeText::characterCount(std::string_view text) {
-  UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<icu::BreakIterator> characters(
-      icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+  icu::BreakIterator* characters = characterIterator();
   const icu::UnicodeString unicode = toUnicode(text);
-  if (U_FAILURE(status) || !characters) {
+  if (!characters) {
     return static_cast<std::size_t>(unicode.countChar32());
   }
   characters->setText(unicode);

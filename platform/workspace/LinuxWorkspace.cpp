@@ -4,6 +4,7 @@
 
 #include "core/runtime/FilePaths.h"
 #include "core/text/UnicodeText.h"
+#include "platform/workspace/DetachedProcessLauncher.h"
 #include "platform/workspace/LinuxRunningApplication.h"
 
 namespace pellora {
@@ -79,6 +80,15 @@ std::vector<std::shared_ptr<RunningApplication>> LinuxWorkspace::runningApplicat
   return applications;
 }
 
+std::vector<std::shared_ptr<RunningApplication>>
+LinuxWorkspace::runningApplicationsWithBundleIdentifier(std::string_view bundleIdentifier) const {
+  auto applications = runningApplications();
+  std::erase_if(applications, [&](const auto& application) {
+    return application->bundleIdentifier() != bundleIdentifier;
+  });
+  return applications;
+}
+
 std::shared_ptr<RunningApplication> LinuxWorkspace::bundledApplication(std::int32_t pid) const {
   const auto executable = processTable_.executable(pid);
   const auto bundle = executable ? enclosingBundle(*executable) : std::nullopt;
@@ -119,6 +129,33 @@ std::optional<std::filesystem::path> LinuxWorkspace::urlForApplication(
 bool LinuxWorkspace::openURL(const std::string& url) {
   log_.log("[Pellora] No handler on this system opens " + url);
   return false;
+}
+
+bool LinuxWorkspace::openApplication(const std::filesystem::path& applicationURL, bool activates) {
+  const std::string wanted = FilePaths::resolvedStandardizedPath(applicationURL);
+  for (const auto& application : runningApplications()) {
+    const auto bundle = application->bundleURL();
+    if (bundle && FilePaths::resolvedStandardizedPath(*bundle) == wanted &&
+        !application->isTerminated()) {
+      if (activates) {
+        application->activate();
+      }
+      return true;
+    }
+  }
+  const auto executable = bundleExecutable(applicationURL);
+  return executable && DetachedProcessLauncher::launch(*executable).has_value();
+}
+
+std::optional<std::filesystem::path> LinuxWorkspace::bundleExecutable(
+    const std::filesystem::path& bundle) const {
+  const auto info = bundles_.infoDictionary(bundle);
+  const auto name =
+      info ? UnicodeText::trimmedNonEmpty(info->text("CFBundleExecutable")) : std::nullopt;
+  if (!name || *name == "." || *name == ".." || name->find('/') != std::string::npos) {
+    return std::nullopt;
+  }
+  return bundle / "Contents" / "MacOS" / *name;
 }
 
 }  // namespace pellora

@@ -16,8 +16,10 @@ namespace pellora {
 // The workspace of this platform. A running application is a process whose executable lies in
 // "<Name>.app/Contents/MacOS/"; its identifier, name and activation policy come from that
 // bundle's "Contents/Info.plist" (LSBackgroundOnly: prohibited, LSUIElement: accessory, else
-// regular). Installed applications are looked up in application folders. Nothing here opens
-// system settings: `openURL` logs and reports failure.
+// regular). Installed applications are looked up in application folders. Opening an application
+// starts its bundle's executable ("Contents/MacOS/<CFBundleExecutable>") as a detached process,
+// unless a process from that bundle runs already (this platform has no frontmost application to
+// bring forward). Nothing here opens system settings: `openURL` logs and reports failure.
 class LinuxWorkspace final : public Workspace {
  public:
   // The bundle reader and the log must outlive the workspace.
@@ -27,15 +29,21 @@ class LinuxWorkspace final : public Workspace {
       ProcessTable processTable = ProcessTable());
 
   std::vector<std::shared_ptr<RunningApplication>> runningApplications() const override;
+  std::vector<std::shared_ptr<RunningApplication>> runningApplicationsWithBundleIdentifier(
+      std::string_view bundleIdentifier) const override;
   std::shared_ptr<RunningApplication> currentApplication() const override;
   std::optional<std::filesystem::path> urlForApplication(
       std::string_view bundleIdentifier) const override;
   bool openURL(const std::string& url) override;
+  bool openApplication(const std::filesystem::path& applicationURL, bool activates) override;
 
  private:
   // The application of a process that runs from a bundle; nothing for other processes, for
   // processes that exited meanwhile and for those the table will not show.
   std::shared_ptr<RunningApplication> bundledApplication(std::int32_t pid) const;
+  // The executable the bundle's information names; nothing when it names none or names a path
+  // that would leave "Contents/MacOS".
+  std::optional<std::filesystem::path> bundleExecutable(const std::filesystem::path& bundle) const;
 
   const BundleInfoReader& bundles_;
   SystemLog& log_;

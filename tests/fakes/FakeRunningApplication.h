@@ -34,6 +34,7 @@ class FakeRunningApplication final : public RunningApplication {
   std::int32_t processIdentifier() const override { return properties_.pid; }
   bool isActive() const override { return active_; }
   bool activate() override {
+    activations_++;
     active_ = true;
     return true;
   }
@@ -43,6 +44,8 @@ class FakeRunningApplication final : public RunningApplication {
   }
 
   void setTerminated(bool terminated) { terminated_ = terminated; }
+  void setActive(bool active) { active_ = active; }
+  int activations() const { return activations_; }
   int terminationRequests() const { return terminationRequests_; }
 
  private:
@@ -50,6 +53,7 @@ class FakeRunningApplication final : public RunningApplication {
   std::atomic<bool> terminated_;
   std::atomic<bool> active_{false};
   std::atomic<int> terminationRequests_{0};
+  std::atomic<int> activations_{0};
 };
 
 }  // namespace pellora

@@ -20,6 +20,17 @@ class FakeWorkspace final : public Workspace {
     std::lock_guard lock(mutex_);
     return running_;
   }
+  std::vector<std::shared_ptr<RunningApplication>> runningApplicationsWithBundleIdentifier(
+      std::string_view bundleIdentifier) const override {
+    std::lock_guard lock(mutex_);
+    std::vector<std::shared_ptr<RunningApplication>> instances;
+    for (const auto& application : running_) {
+      if (application->bundleIdentifier() == bundleIdentifier) {
+        instances.push_back(application);
+      }
+    }
+    return instances;
+  }
   std::shared_ptr<RunningApplication> currentApplication() const override {
     std::lock_guard lock(mutex_);
     return current_;
@@ -37,6 +48,11 @@ class FakeWorkspace final : public Workspace {
   bool openURL(const std::string& url) override {
     std::lock_guard lock(mutex_);
     openedURLs_.push_back(url);
+    return true;
+  }
+  bool openApplication(const std::filesystem::path& applicationURL, bool activates) override {
+    std::lock_guard lock(mutex_);
+    openedApplications_.push_back({applicationURL, activates});
     return true;
   }
 
@@ -60,6 +76,15 @@ class FakeWorkspace final : public Workspace {
     return openedURLs_;
   }
   int urlLookups() const { return urlLookups_; }
+  struct OpenedApplication {
+    std::filesystem::path url;
+    bool activates = false;
+    bool operator==(const OpenedApplication&) const = default;
+  };
+  std::vector<OpenedApplication> openedApplications() const {
+    std::lock_guard lock(mutex_);
+    return openedApplications_;
+  }
 
  private:
   mutable std::mutex mutex_;
@@ -68,6 +93,7 @@ class FakeWorkspace final : public Workspace {
       FakeRunningApplication::make({.pid = ownPID, .bundleIdentifier = "com.quorlin.Pellora"});
   std::map<std::string, std::filesystem::path> installed_;
   std::vector<std::string> openedURLs_;
+  std::vector<OpenedApplication> openedApplications_;
   mutable std::atomic<int> urlLookups_{0};
 };
 

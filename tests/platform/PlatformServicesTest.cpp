@@ -8,6 +8,7 @@
 #include "platform/accessibility/UnavailableAccessibilityService.h"
 #include "platform/lifecycle/LocalApplicationLifecycle.h"
 #include "platform/signals/PosixTerminationSignals.h"
+#include "platform/trigger/UnavailableWindowServer.h"
 
 namespace pellora {
 namespace {
@@ -28,6 +29,15 @@ TEST(UnavailableAccessibilityServiceTest, NeverTrustedAndEveryRequestFails) {
   EXPECT_EQ(accessibility.performAction(element, "AXPress"), AccessibilityError::apiDisabled);
   EXPECT_EQ(accessibility.copyActionNames(element).error, AccessibilityError::apiDisabled);
   EXPECT_EQ(accessibility.setMessagingTimeout(element, 0.15f), AccessibilityError::apiDisabled);
+}
+
+TEST(UnavailableWindowServerTest, ShowsNoWindowsAndMakesNoClicks) {
+  UnavailableWindowServer server;
+  EXPECT_TRUE(server.onScreenWindows().empty());
+  EXPECT_EQ(server.cursorLocation(), std::nullopt);
+  EXPECT_EQ(server.createMouseEvent(MouseEvents::Event::Type::leftMouseDown, Point{10, 10},
+                                    MouseEvents::Event::Button::left),
+            std::nullopt);
 }
 
 TEST(LocalApplicationLifecycleTest, TellsTheObserversThatStillWatch) {

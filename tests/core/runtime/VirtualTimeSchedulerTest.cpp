@@ -35,6 +35,27 @@ TEST(VirtualTimeSchedulerTest, TaskSeesItsOwnDueTimeAndTasksItPostsRunInTheSameA
   EXPECT_EQ(times, (std::vector<double>{0.35, 1.35}));
 }
 
+TEST(VirtualTimeSchedulerTest, AdvancesToTheNextDueTaskExactly) {
+  VirtualTimeScheduler scheduler;
+  EXPECT_EQ(scheduler.nextDueTime(), std::nullopt);
+  std::vector<double> times;
+  scheduler.postAfter(0.015, [&] {
+    times.push_back(scheduler.now());
+    scheduler.postAfter(0.025, [&] { times.push_back(scheduler.now()); });
+  });
+  scheduler.postAfter(0.5, [&] { times.push_back(scheduler.now()); });
+  ASSERT_EQ(scheduler.nextDueTime(), 0.015);
+  scheduler.advanceTo(*scheduler.nextDueTime());
+  EXPECT_EQ(times, std::vector<double>{0.015});
+  ASSERT_EQ(scheduler.nextDueTime(), 0.015 + 0.025);
+  scheduler.advanceTo(0.2);
+  EXPECT_EQ(times, (std::vector<double>{0.015, 0.015 + 0.025}));
+  EXPECT_EQ(scheduler.now(), 0.2);
+  scheduler.advanceTo(0.1);
+  EXPECT_EQ(scheduler.now(), 0.2) << "the clock never goes back";
+  EXPECT_EQ(scheduler.nextDueTime(), 0.5);
+}
+
 TEST(VirtualTimeSchedulerTest, CancelledTaskNeverRuns) {
   VirtualTimeScheduler scheduler;
   int runs = 0;

@@ -1,0 +1,412 @@
+#include "core/trigger/StatusItemTriggerService.h"
+
+#include <algorithm>
+#include <chrono>
+#include <utility>
+
+#include "core/discovery/AccessibilityStatusScanner.h"
+
+namespace pellora {
+namespace {
+
+using MouseEvent = MouseEvents::Event;
+
+constexpr std::string_view kPressAction = "AXPress";
+constexpr std::string_view kShowMenuAction = "AXShowMenu";
+constexpr double kMinimumPressableExtent = 1;
+// Lets the target application see the button go down and come up as separate events.
+constexpr std::chrono::microseconds kButtonHoldPause{25'000};
+// Lets the click arrive before the cursor jumps back.
+constexpr std::chrono::microseconds kCursorReturnPause{20'000};
+// An application's window above ordinary windows (layer 2 and below), visible and at least this
+// large counts as its open menu.
+constexpr std::int64_t kMenuWindowMinimumLayer = 3;
+constexpr double kMenuWindowIgnoredAlpha = 0.35;
+constexpr double kMenuWindowMinimumExtent = 36;
+
+void callIfSet(const std::function<void()>& callback) {
+  if (callback) {
+    callback();
+  }
+}
+
+bool contains(const Rect& rect, Point point) {
+  return point.x >= rect.x && point.x < rect.x + rect.width && point.y >= rect.y &&
+         point.y < rect.y + rect.height;
+}
+
+bool countsAsMenuWindow(const WindowList::Window& window, const std::vector<std::int32_t>& pids) {
+  if (!window.ownerProcessIdentifier ||
+      std::find(pids.begin(), pids.end(), *window.ownerProcessIdentifier) == pids.end()) {
+    return false;
+  }
+  if (!window.layer || *window.layer < kMenuWindowMinimumLayer) {
+    return false;
+  }
+  if (window.alpha && !(*window.alpha > kMenuWindowIgnoredAlpha)) {
+    return false;
+  }
+  return !window.bounds || (window.bounds->width >= kMenuWindowMinimumExtent &&
+                            window.bounds->height >= kMenuWindowMinimumExtent);
+}
+
+}  // namespace
+
+// One pass over the application's menu bar extras, on the background pool. Works only on its own
+// copies and the thread-safe ports, never on the service.
+class StatusItemTriggerService::PressAttempt {
+ public:
+  PressAttempt(std::vector<std::int32_t> pids, std::vector<Rect> bands, TriggerKind kind,
+               bool wasLifted, AccessibilityService& accessibility, MouseEvents& mouse)
+      : pids_(std::move(pids)),
+        bands_(std::move(bands)),
+        kind_(kind),
+        wasLifted_(wasLifted),
+        accessibility_(accessibility),
+        mouse_(mouse) {}
+
+  PressOutcome run() {
+    bool anyCandidateFailed = false;
+    for (const std::int32_t pid : pids_) {
+      for (const auto& item : statusItems(pid)) {
+        const auto target = candidate(item);
+        if (!target) {
+          continue;
+        }
+        if (press(*target)) {
+          return PressOutcome::pressed;
+        }
+        anyCandidateFailed = true;
+      }
+    }
+    return anyCandidateFailed ? PressOutcome::failed : PressOutcome::notReadyYet;
+  }
+
+ private:
+  // An item worth pressing: itself and its children, and its centre when it is on screen.
+  struct Candidate {
+    std::vector<AccessibilityElementRef> elements;
+    std::optional<Point> onScreenCentre;
+  };
+
+  std::vector<AccessibilityElementRef> children(const AccessibilityElementRef& element) {
+    const auto read = accessibility_.copyAttributeValue(element, "AXChildren");
+    if (read.error != AccessibilityError::success || !read.value) {
+      return {};
+    }
+    return read.value->elements().value_or(std::vector<AccessibilityElementRef>{});
+  }
+
+  std::vector<AccessibilityElementRef> statusItems(std::int32_t pid) {
+    const AccessibilityElementRef application = accessibility_.applicationElement(pid);
+    accessibility_.setMessagingTimeout(application, kPressMessagingTimeout);
+    const auto extras = accessibility_.copyAttributeValue(application, "AXExtrasMenuBar");
+    if (extras.error != AccessibilityError::success || !extras.value) {
+      return {};
+    }
+    const AccessibilityElementRef extrasElement = extras.value->element();
+    return extrasElement ? children(extrasElement) : std::vector<AccessibilityElementRef>{};
+  }
+
+  std::optional<Point> onScreenCentre(const AccessibilityElementRef& item) {
+    const auto frame = AccessibilityStatusScanner::frame(item, accessibility_);
+    if (!frame || !(frame->width > kMinimumPressableExtent) ||
+        !(frame->height > kMinimumPressableExtent)) {
+      return std::nullopt;
+    }
+    const Point centre{frame->x + frame->width / 2, frame->y + frame->height / 2};
+    const bool inMenuBar = std::any_of(bands_.begin(), bands_.end(),
+                                       [&](const Rect& band) { return contains(band, centre); });
+    return inMenuBar ? std::optional(centre) : std::nullopt;
+  }
+
+  std::optional<Candidate> candidate(const AccessibilityElementRef& item) {
+    Candidate target{{item}, onScreenCentre(item)};
+    // A just-revealed item that has not reached the menu bar yet is not pressed.
+    if (!target.onScreenCentre && wasLifted_) {
+      return std::nullopt;
+    }
+    const auto own = children(item);
+    target.elements.insert(target.elements.end(), own.begin(), own.end());
+    return target;
+  }
+
+  bool performOnFirst(const std::vector<AccessibilityElementRef>& elements,
+                      std::string_view action) {
+    for (const auto& element : elements) {
+      const auto names = accessibility_.copyActionNames(element);
+      if (names.error == AccessibilityError::success &&
+          std::find(names.names.begin(), names.names.end(), action) != names.names.end() &&
+          accessibility_.performAction(element, action) == AccessibilityError::success) {
+        return true;
+      }
+    }
+    return false;
+  }
+
+  bool press(const Candidate& target) {
+    if (kind_ == TriggerKind::rightClick) {
+      return performOnFirst(target.elements, kShowMenuAction) ||
+             (target.onScreenCentre && syntheticClick(*target.onScreenCentre, true)) ||
+             performOnFirst(target.elements, kPressAction);
+    }
+    return performOnFirst(target.elements, kPressAction) ||
+           (target.onScreenCentre && syntheticClick(*target.onScreenCentre, false));
+  }
+
+  // Clicks at `point` and puts the cursor back where it was; false when no click was posted.
+  bool syntheticClick(Point point, bool rightButton) {
+    const auto cursor = mouse_.cursorLocation();
+    const auto button = rightButton ? MouseEvent::Button::right : MouseEvent::Button::left;
+    const auto down = mouse_.createMouseEvent(
+        rightButton ? MouseEvent::Type::rightMouseDown : MouseEvent::Type::leftMouseDown, point,
+        button);
+    const auto up = mouse_.createMouseEvent(
+        rightButton ? MouseEvent::Type::rightMouseUp : MouseEvent::Type::leftMouseUp, point,
+        button);
+    if (!down || !up) {
+      return false;
+    }
+    mouse_.post(*down);
+    mouse_.pause(kButtonHoldPause);
+    mouse_.post(*up);
+    if (cursor) {
+      mouse_.pause(kCursorReturnPause);
+      mouse_.warpCursor(*cursor);
+    }
+    return true;
+  }
+
+  std::vector<std::int32_t> pids_;
+  std::vector<Rect> bands_;
+  TriggerKind kind_;
+  bool wasLifted_;
+  AccessibilityService& accessibility_;
+  MouseEvents& mouse_;
+};
+
+std::vector<Rect> StatusItemTriggerService::menuBarBands(
+    const std::vector<ScreenList::Screen>& screens) {
+  if (screens.empty()) {
+    return {};
+  }
+  const auto top = [](const Rect& rect) { return rect.y + rect.height; };
+  const double primaryTop = top(screens.front().frame);
+  std::vector<Rect> bands;
+  for (const auto& screen : screens) {
+    const double height =
+        std::max(kMinimumMenuBarBandHeight, top(screen.frame) - top(screen.visibleFrame));
+    bands.push_back({screen.frame.x, primaryTop - top(screen.frame), screen.frame.width, height});
+  }
+  return bands;
+}
+
+StatusItemTriggerService::StatusItemTriggerService(TopBarVisibilityEngine& visibilityEngine,
+                                                   Ports ports)
+    : visibilityEngine_(visibilityEngine), ports_(ports) {}
+
+StatusItemTriggerService::~StatusItemTriggerService() {
+  if (watchTimer_) {
+    watchTimer_->cancel();
+  }
+}
+
+void StatusItemTriggerService::trigger(const MenuBarAppItem& item, TriggerKind kind,
+                                       const std::function<void()>& dismissPanel,
+                                       const std::function<void()>& onNeedAccessibility,
+                                       Feedback onFeedback) {
+  const std::string& bundleID = item.bundleIdentifier;
+  if (kind == TriggerKind::openMainWindow || !item.isRunning) {
+    callIfSet(dismissPanel);
+    openApplication(bundleID, item.appURL);
+    if (onFeedback) {
+      onFeedback(std::nullopt);
+    }
+    return;
+  }
+  if (!AccessibilityStatusScanner::isTrusted(ports_.accessibility)) {
+    callIfSet(onNeedAccessibility);
+    callIfSet(dismissPanel);
+    openApplication(bundleID, item.appURL);
+    return;
+  }
+  callIfSet(dismissPanel);
+  const bool hidden = visibilityEngine_.isBundleCurrentlyHidden(bundleID);
+  endCurrentSession();
+  PressRequest request{bundleID, item.appURL,          kind, ++sessionToken_, 0,
+                       false,    std::move(onFeedback)};
+  if (hidden) {
+    stateMachine_.beginLift(bundleID);
+    visibilityEngine_.setTemporaryReveal(
+        bundleID, item.runsOutsideApplications,
+        weakOwner_.guard([this, request](bool revealed) { revealCompleted(request, revealed); }));
+    return;
+  }
+  request.deadline = ports_.scheduler.now() + kVisiblePressDeadline;
+  attemptPressLoop(request);
+}
+
+void StatusItemTriggerService::endCurrentSession() {
+  if (watchTimer_) {
+    watchTimer_->cancel();
+    watchTimer_.reset();
+  }
+  stateMachine_.reset();
+  visibilityEngine_.clearTemporaryReveal(std::nullopt);
+}
+
+void StatusItemTriggerService::revealCompleted(const PressRequest& request, bool revealed) {
+  if (request.token != sessionToken_) {
+    return;
+  }
+  if (revealed && stateMachine_.markLifted(request.bundleID)) {
+    PressRequest lifted = request;
+    lifted.deadline = ports_.scheduler.now() + kRevealedPressDeadline;
+    lifted.wasLifted = true;
+    ports_.scheduler.postAfter(kFirstPressDelayAfterReveal,
+                               weakOwner_.guard([this, lifted] { attemptPressLoop(lifted); }));
+    return;
+  }
+  visibilityEngine_.clearTemporaryReveal(request.bundleID);
+  stateMachine_.reset();
+  openApplication(request.bundleID, request.appURL);
+}
+
+void StatusItemTriggerService::attemptPressLoop(const PressRequest& request) {
+  if (request.token != sessionToken_) {
+    return;
+  }
+  PressAttempt attempt(runningPIDs(request.bundleID), menuBarBands(), request.kind,
+                       request.wasLifted, ports_.accessibility, ports_.mouse);
+  auto report = weakOwner_.guard(
+      [this, request](PressOutcome outcome) { pressOutcomeArrived(request, outcome); });
+  ports_.scheduler.postBackground(
+      QualityOfService::userInteractive,
+      [attempt, report = std::move(report), &scheduler = ports_.scheduler]() mutable {
+        const PressOutcome outcome = attempt.run();
+        scheduler.post([report = std::move(report), outcome]() mutable { report(outcome); });
+      });
+}
+
+void StatusItemTriggerService::pressOutcomeArrived(const PressRequest& request,
+                                                   PressOutcome outcome) {
+  if (request.token != sessionToken_) {
+    return;
+  }
+  if (outcome == PressOutcome::pressed) {
+    // The watch starts before the feedback, so that a trigger made from the feedback finds this
+    // session complete and ends it.
+    if (request.wasLifted) {
+      stateMachine_.markPressed(request.bundleID);
+      startWatchTimer(request.bundleID, request.token, ports_.scheduler.now());
+    }
+    if (request.onFeedback) {
+      request.onFeedback(std::nullopt);
+    }
+    return;
+  }
+  if (outcome == PressOutcome::notReadyYet && ports_.scheduler.now() < request.deadline) {
+    ports_.scheduler.postAfter(kPressRetryInterval,
+                               weakOwner_.guard([this, request] { attemptPressLoop(request); }));
+    return;
+  }
+  if (request.wasLifted) {
+    visibilityEngine_.clearTemporaryReveal(request.bundleID);
+    stateMachine_.reset();
+  }
+  openApplication(request.bundleID, request.appURL);
+}
+
+void StatusItemTriggerService::startWatchTimer(const std::string& bundleID, std::uint64_t token,
+                                               double pressedAt) {
+  if (watchTimer_) {
+    watchTimer_->cancel();
+  }
+  // The tick cancels its own timer, which exists only once `repeatEvery` has returned.
+  auto timer = std::make_shared<std::shared_ptr<TaskHandle>>();
+  watchTimer_ = ports_.scheduler.repeatEvery(
+      kWatchInterval, weakOwner_.guard([this, bundleID, token, pressedAt, timer] {
+        watchTick(bundleID, token, pressedAt, **timer);
+      }));
+  *timer = watchTimer_;
+}
+
+void StatusItemTriggerService::watchTick(const std::string& bundleID, std::uint64_t token,
+                                         double pressedAt, TaskHandle& timer) {
+  if (token != sessionToken_) {
+    timer.cancel();
+    return;
+  }
+  const double elapsed = ports_.scheduler.now() - pressedAt;
+  const bool menuIsOpen = isMenuOpen(runningPIDs(bundleID));
+  const bool appIsActive = isApplicationActive(bundleID);
+  if (stateMachine_.phase().kind() == RevealSessionPhase::Kind::watching &&
+      !stateMachine_.shouldRestore(menuIsOpen, appIsActive, elapsed)) {
+    return;
+  }
+  timer.cancel();
+  watchTimer_.reset();
+  stateMachine_.reset();
+  visibilityEngine_.clearTemporaryReveal(bundleID);
+}
+
+bool StatusItemTriggerService::isMenuOpen(const std::vector<std::int32_t>& pids) const {
+  if (pids.empty()) {
+    return false;
+  }
+  const auto windows = ports_.windows.onScreenWindows();
+  return std::any_of(windows.begin(), windows.end(), [&](const WindowList::Window& window) {
+    return countsAsMenuWindow(window, pids);
+  });
+}
+
+bool StatusItemTriggerService::isApplicationActive(const std::string& bundleID) const {
+  const auto instances = liveInstances(bundleID);
+  return std::any_of(instances.begin(), instances.end(),
+                     [](const auto& instance) { return instance->isActive(); });
+}
+
+void StatusItemTriggerService::openApplication(const std::string& bundleID,
+                                               const std::optional<std::filesystem::path>& appURL) {
+  const auto instances = liveInstances(bundleID);
+  std::optional<std::filesystem::path> url = appURL;
+  if (!instances.empty()) {
+    instances.front()->activate();
+    if (!url) {
+      url = instances.front()->bundleURL();
+    }
+  } else if (!url) {
+    url = ports_.workspace.urlForApplication(bundleID);
+  }
+  if (url) {
+    ports_.workspace.openApplication(*url, true);
+  }
+}
+
+void StatusItemTriggerService::terminateApplication(const std::string& bundleID) {
+  for (const auto& instance : liveInstances(bundleID)) {
+    instance->terminate();
+  }
+}
+
+std::vector<std::shared_ptr<RunningApplication>> StatusItemTriggerService::liveInstances(
+    const std::string& bundleID) const {
+  auto instances = ports_.workspace.runningApplicationsWithBundleIdentifier(bundleID);
+  std::erase_if(instances,
+                [](const auto& instance) { return !instance || instance->isTerminated(); });
+  return instances;
+}
+
+std::vector<std::int32_t> StatusItemTriggerService::runningPIDs(const std::string& bundleID) const {
+  std::vector<std::int32_t> pids;
+  for (const auto& instance : liveInstances(bundleID)) {
+    pids.push_back(instance->processIdentifier());
+  }
+  return pids;
+}
+
+std::vector<Rect> StatusItemTriggerService::menuBarBands() const {
+  return menuBarBands(ports_.screens.screens());
+}
+
+}  // namespace pellora
