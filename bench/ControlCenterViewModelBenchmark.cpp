@@ -24,10 +24,13 @@
 #include "fakes/FakeCurrentApplication.h"
 #include "fakes/FakeFileSystem.h"
 #include "fakes/FakeHttpClient.h"
+#include "fakes/FakeMouseEvents.h"
+#include "fakes/FakeScreenList.h"
 #include "fakes/FakeSystemLog.h"
 #include "fakes/FakeTerminationSignals.h"
 #include "fakes/FakeToolRunner.h"
 #include "fakes/FakeVisibilityService.h"
+#include "fakes/FakeWindowList.h"
 #include "fakes/FakeWorkspace.h"
 #include "support/MenuBarAgentPlistWriter.h"
 #include "support/TemporaryDirectory.h"
@@ -116,6 +119,9 @@ class World {
             .bundles = bundles_,
             .applicationFolders = folders_,
             .iconSource = std::make_shared<FakeApplicationIconSource>(),
+            .windows = windows_,
+            .mouse = mouse_,
+            .screens = screens_,
             .http = http_,
             .files = files_,
             .tools = tools_,
@@ -142,6 +148,9 @@ class World {
   FakeApplicationLifecycle lifecycle_;
   FakeTerminationSignals signals_;
   FakeSystemLog log_;
+  FakeWindowList windows_;
+  FakeMouseEvents mouse_;
+  FakeScreenList screens_;
   FakeHttpClient http_;
   FakeFileSystem files_{directory_.path()};
   FakeToolRunner tools_;

@@ -11,6 +11,7 @@ namespace pellora {
 namespace {
 
 constexpr double kToastLifetime = 3.2;
+constexpr double kRefreshDelayAfterQuit = 0.35;
 constexpr double kTrustRecheckDelay = 1.0;
 constexpr double kPermissionPollInterval = 1.5;
 constexpr double kPanelOpenScanInterval = 12.0;
@@ -24,6 +25,12 @@ bool contains(std::string_view text, std::string_view query) {
 
 ControlCenterViewModel::ControlCenterViewModel(Services services)
     : services_(std::move(services)),
+      triggerService_(visibilityEngine(), {.accessibility = services_.accessibility,
+                                           .workspace = services_.workspace,
+                                           .windows = services_.windows,
+                                           .mouse = services_.mouse,
+                                           .screens = services_.screens,
+                                           .scheduler = services_.scheduler}),
       updateService_({.scheduler = services_.scheduler,
                       .http = services_.http,
                       .files = services_.files,
@@ -449,6 +456,31 @@ void ControlCenterViewModel::stopPermissionPolling() {
 }
 
 // --- panel actions ---
+
+void ControlCenterViewModel::triggerItem(const MenuBarAppItem& item, TriggerKind kind) {
+  triggerService_.trigger(item, kind, weakOwner_.guard([this] {
+    if (onDismissPanel) {
+      onDismissPanel();
+    }
+  }),
+                          weakOwner_.guard([this] {
+                            isAccessibilityTrusted.set(false);
+                            showToast(L().toastNeedAX());
+                            AccessibilityStatusScanner::requestPermission(
+                                true, services_.accessibility, services_.workspace);
+                          }),
+                          weakOwner_.guard([this](const std::optional<std::string>& message) {
+                            if (message) {
+                              showToast(*message);
+                            }
+                          }));
+}
+
+void ControlCenterViewModel::terminateItem(const MenuBarAppItem& item) {
+  triggerService_.terminateApplication(item.bundleIdentifier);
+  services_.scheduler.postAfter(kRefreshDelayAfterQuit,
+                                weakOwner_.guard([this] { refreshAll(false); }));
+}
 
 void ControlCenterViewModel::showToast(const std::string& message) {
   if (toastWorkItem_) {

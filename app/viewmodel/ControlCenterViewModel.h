@@ -25,10 +25,15 @@
 #include "core/ports/CurrentApplication.h"
 #include "core/ports/FileSystem.h"
 #include "core/ports/HttpClient.h"
+#include "core/ports/MouseEvents.h"
+#include "core/ports/ScreenList.h"
 #include "core/ports/ToolRunner.h"
+#include "core/ports/WindowList.h"
 #include "core/ports/Workspace.h"
 #include "core/runtime/Scheduler.h"
 #include "core/runtime/WeakOwner.h"
+#include "core/trigger/StatusItemTriggerService.h"
+#include "core/trigger/TriggerKind.h"
 #include "core/update/AppUpdateService.h"
 #include "core/update/SelfInstaller.h"
 #include "core/update/UpdateState.h"
@@ -56,6 +61,10 @@ class ControlCenterViewModel {
     const BundleInfoReader& bundles;
     const ApplicationFolders& applicationFolders;
     std::shared_ptr<ApplicationIconSource> iconSource;
+    // Pressing other applications' status items.
+    WindowList& windows;
+    MouseEvents& mouse;
+    const ScreenList& screens;
     // Updates and the installation into the Applications folder.
     HttpClient& http;
     FileSystem& files;
@@ -139,6 +148,7 @@ class ControlCenterViewModel {
   // --- owned services ---
   LayoutStore& layoutStore() const { return *services_.layoutStore; }
   TopBarVisibilityEngine& visibilityEngine() const { return *services_.visibilityEngine; }
+  StatusItemTriggerService& triggerService() { return triggerService_; }
   AppUpdateService& updateService() { return updateService_; }
   const IconCache& iconCache() const { return iconCache_; }
   const LiveSnapshot& liveAXSnapshot() const { return liveAXSnapshot_; }
@@ -206,6 +216,10 @@ class ControlCenterViewModel {
   void stopPermissionPolling();
 
   // --- panel actions ---
+  // Closes the panel and presses the item's own status item (or opens the application).
+  void triggerItem(const MenuBarAppItem& item, TriggerKind kind = TriggerKind::leftClick);
+  // Asks the application to quit and refreshes 0.35 seconds later, without a scan.
+  void terminateItem(const MenuBarAppItem& item);
   // Shows the text for 3.2 seconds; a newer toast replaces it and restarts the time.
   void showToast(const std::string& message);
   void toggleTemporaryExpand();
@@ -261,6 +275,7 @@ class ControlCenterViewModel {
       const std::function<bool(const MenuBarAppItem&)>& keep) const;
   AppUpdateService::StateCallback updateStateHandler();
 
+  StatusItemTriggerService triggerService_;
   AppUpdateService updateService_;
   IconCache iconCache_;
   LiveSnapshot liveAXSnapshot_;

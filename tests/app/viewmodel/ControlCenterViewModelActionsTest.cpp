@@ -29,7 +29,7 @@ class ControlCenterViewModelActionsTest : public ViewModelFixture {
                                 {kD, ItemPlacement::pinnedTopBar}};
     initialLayout.sortOrders = {{kA, 0}, {kB, 1}, {kC, 2}, {kD, 3}};
     runAccessory(30, kA, "Alpha");
-    runAccessory(31, kB, "Bravo");
+    bravo = runAccessory(31, kB, "Bravo");
     runAccessory(32, kC, "Charlie");
     runAccessory(33, kD, "Delta");
     accessibility.setTrusted(false);
@@ -62,6 +62,7 @@ class ControlCenterViewModelActionsTest : public ViewModelFixture {
   }
 
   UserLayoutConfig initialLayout;
+  std::shared_ptr<FakeRunningApplication> bravo;
 };
 
 TEST_F(ControlCenterViewModelActionsTest, ZonesMapToPlacementsAndCardsStayCardsInThePanel) {
@@ -433,6 +434,76 @@ TEST_F(ControlCenterViewModelActionsTest, PermissionRequestPromptsAndRereadsTrus
   EXPECT_FALSE(vm.isAccessibilityTrusted());
   scheduler.advanceBy(0.2);
   EXPECT_TRUE(vm.isAccessibilityTrusted());
+}
+
+TEST_F(ControlCenterViewModelActionsTest,
+       PressingWithoutPermissionAsksForItAndOpensTheApplication) {
+  auto& vm = refreshedModel();
+  int dismissed = 0;
+  vm.onDismissPanel = [&] { ++dismissed; };
+
+  vm.triggerItem(itemOf(kA));
+
+  EXPECT_EQ(dismissed, 1);
+  EXPECT_FALSE(vm.isAccessibilityTrusted());
+  EXPECT_EQ(announcements("isAccessibilityTrusted"), 1) << "written even though it was false";
+  EXPECT_EQ(vm.toastMessage(), "Grant Accessibility to pop open native menus");
+  EXPECT_EQ(accessibility.promptCount(), 1);
+  EXPECT_EQ(workspace.openedURLs(),
+            Ids{std::string(AccessibilityStatusScanner::accessibilitySettingsURL)});
+  ASSERT_EQ(workspace.openedApplications().size(), 1u);
+  EXPECT_EQ(workspace.openedApplications()[0].url, "/Applications/Alpha.app");
+}
+
+TEST_F(ControlCenterViewModelActionsTest, MainWindowRequestsOpenTheApplicationWithoutAToast) {
+  auto& vm = refreshedModel();
+  int dismissed = 0;
+  vm.onDismissPanel = [&] { ++dismissed; };
+  vm.triggerItem(itemOf(kB), TriggerKind::openMainWindow);
+  EXPECT_EQ(dismissed, 1);
+  EXPECT_EQ(vm.toastMessage(), std::nullopt);
+  EXPECT_EQ(accessibility.promptCount(), 0);
+  ASSERT_EQ(workspace.openedApplications().size(), 1u);
+  EXPECT_EQ(workspace.openedApplications()[0].url, "/Applications/Bravo.app");
+}
+
+TEST_F(ControlCenterViewModelActionsTest, PressingAVisibleItemWithPermissionPressesItsStatusItem) {
+  screens.setScreens({{{0, 0, 1440, 900}, {0, 0, 1440, 876}}});
+  const auto node =
+      accessibility
+          .addMenuBarExtras(33, {FakeAccessibility::StatusItem{.frame = Rect{1000, 2, 30, 22}}})
+          .front();
+  accessibility.setActions(node, {"AXPress"}, AccessibilityError::success);
+  auto& vm = refreshedModel();
+  accessibility.setTrusted(true);
+  int dismissed = 0;
+  vm.onDismissPanel = [&] { ++dismissed; };
+
+  vm.triggerItem(itemOf(kD));  // pinned: already in the menu bar
+  settle();
+
+  EXPECT_EQ(dismissed, 1);
+  ASSERT_EQ(accessibility.performedActions().size(), 1u);
+  EXPECT_EQ(accessibility.performedActions()[0], (std::pair{node, std::string("AXPress")}));
+  EXPECT_EQ(vm.toastMessage(), std::nullopt);
+  EXPECT_TRUE(workspace.openedApplications().empty());
+}
+
+TEST_F(ControlCenterViewModelActionsTest, QuittingAnItemRefreshesWithoutAScanAShortWhileLater) {
+  showStatusItem(30, "12:00");
+  auto& vm = refreshedModel();
+  accessibility.setTrusted(true);
+
+  vm.terminateItem(itemOf(kB));
+  EXPECT_EQ(bravo->terminationRequests(), 1);
+  bravo->setTerminated(true);  // the application quits
+  scheduler.advanceBy(0.3);
+  EXPECT_EQ(ids(vm.items()), (Ids{kA, kB, kC, kD}));
+  scheduler.advanceBy(0.1);
+  EXPECT_EQ(ids(vm.items()), (Ids{kA, kC, kD}));
+  EXPECT_TRUE(vm.isAccessibilityTrusted());
+  settle();
+  EXPECT_EQ(scansOf(30), 0u);
 }
 
 TEST_F(ControlCenterViewModelActionsTest, TemporaryExpandIsAnnouncedForTheEngineState) {

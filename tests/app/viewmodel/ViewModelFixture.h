@@ -19,10 +19,13 @@
 #include "fakes/FakeCurrentApplication.h"
 #include "fakes/FakeFileSystem.h"
 #include "fakes/FakeHttpClient.h"
+#include "fakes/FakeMouseEvents.h"
+#include "fakes/FakeScreenList.h"
 #include "fakes/FakeSystemLog.h"
 #include "fakes/FakeTerminationSignals.h"
 #include "fakes/FakeToolRunner.h"
 #include "fakes/FakeVisibilityService.h"
+#include "fakes/FakeWindowList.h"
 #include "fakes/FakeWorkspace.h"
 #include "support/TemporaryDirectory.h"
 
@@ -85,6 +88,9 @@ class ViewModelFixture : public ::testing::Test {
   FakeApplicationLifecycle lifecycle;
   FakeTerminationSignals signals;
   FakeSystemLog log;
+  FakeWindowList windows;
+  FakeMouseEvents mouse;
+  FakeScreenList screens;
   TemporaryDirectory directory;
   FakeHttpClient http;
   FakeFileSystem files{directory.path()};
