@@ -93,8 +93,10 @@ class LayoutStore::Writer {
   bool undecodableFilePending_;
 };
 
-LayoutStore::LayoutStore(std::filesystem::path fileURL, Scheduler& scheduler, SystemLog& log)
+LayoutStore::LayoutStore(std::filesystem::path fileURL, Scheduler& scheduler, SystemLog& log,
+                         Persistence persistence)
     : fileURL_(std::move(fileURL)),
+      persistence_(persistence),
       ioQueue_(
           scheduler.makeSerialQueue("com.quorlin.Pellora.layoutStore", QualityOfService::utility)) {
   LoadedLayout loaded = load(fileURL_);
@@ -154,6 +156,9 @@ LoadedLayout LayoutStore::load(const std::filesystem::path& fileURL) {
 }
 
 void LayoutStore::save() {
+  if (persistence_ == Persistence::inMemoryOnly) {
+    return;
+  }
   ioQueue_->sync([writer = writer_, &config = config_] { writer->write(config); });
 }
 
@@ -164,6 +169,9 @@ void LayoutStore::update(const std::function<void(UserLayoutConfig&)>& change) {
 
 void LayoutStore::updateAsync(const std::function<void(UserLayoutConfig&)>& change) {
   change(config_);
+  if (persistence_ == Persistence::inMemoryOnly) {
+    return;
+  }
   ioQueue_->async([writer = writer_, copy = config_] { writer->write(copy); });
 }
 

@@ -28,9 +28,14 @@ class LayoutStore {
  public:
   static constexpr int defaultLargeCardLimit = 6;
 
+  // Whether edits reach the file. A store that keeps them in memory only shows what the program
+  // would record without ever touching the user's file (support tools).
+  enum class Persistence { writesFile, inMemoryOnly };
+
   // Loads the configuration from `fileURL`; a missing, unreadable or undecodable file gives the
   // defaults and is left untouched until the first write.
-  LayoutStore(std::filesystem::path fileURL, Scheduler& scheduler, SystemLog& log);
+  LayoutStore(std::filesystem::path fileURL, Scheduler& scheduler, SystemLog& log,
+              Persistence persistence = Persistence::writesFile);
   ~LayoutStore();
   LayoutStore(const LayoutStore&) = delete;
   LayoutStore& operator=(const LayoutStore&) = delete;
@@ -82,6 +87,7 @@ class LayoutStore {
   class Writer;
 
   std::filesystem::path fileURL_;
+  Persistence persistence_;
   UserLayoutConfig config_;
   std::unique_ptr<SerialQueue> ioQueue_;
   std::shared_ptr<Writer> writer_;

@@ -175,6 +175,11 @@ void FakeAccessibility::setBlocksForRealTime(bool blocks) {
   blocksForRealTime_ = blocks;
 }
 
+void FakeAccessibility::setRecordsRequests(bool records) {
+  std::lock_guard lock(mutex_);
+  recordsRequests_ = records;
+}
+
 int FakeAccessibility::promptCount() const {
   std::lock_guard lock(mutex_);
   return promptCount_;
@@ -242,7 +247,9 @@ bool FakeAccessibility::answers(const AccessibilityElementRef& element, std::str
       answered = application.answerDelay <= timeout;
     }
     wait = answered ? application.answerDelay : timeout;
-    application.requests.push_back({std::move(request), timeout, !answered});
+    if (recordsRequests_) {
+      application.requests.push_back({std::move(request), timeout, !answered});
+    }
     blocks = blocksForRealTime_;
   }
   if (blocks && wait > 0) {

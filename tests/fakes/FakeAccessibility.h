@@ -62,6 +62,8 @@ class FakeAccessibility final : public AccessibilityService {
   void setHung(std::int32_t pid);
   void setTimeoutsBeforeAnswering(std::int32_t pid, int count);
   void setBlocksForRealTime(bool blocks);
+  // Off for long-running benchmarks, whose request log would otherwise grow without end.
+  void setRecordsRequests(bool records);
 
   // --- what happened ---
   int promptCount() const;
@@ -109,6 +111,7 @@ class FakeAccessibility final : public AccessibilityService {
   mutable std::mutex mutex_;
   bool trusted_ = true;
   bool blocksForRealTime_ = false;
+  bool recordsRequests_ = true;
   int promptCount_ = 0;
   std::vector<Node> nodes_;
   std::map<std::int32_t, Application> applications_;

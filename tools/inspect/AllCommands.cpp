@@ -5,9 +5,10 @@ namespace pellora::inspect {
 InspectCommand menuBarEntriesCommand();
 InspectCommand layoutCommand();
 InspectCommand manifestCommand();
+InspectCommand itemsCommand();
 
 std::vector<InspectCommand> allCommands() {
-  return {menuBarEntriesCommand(), layoutCommand(), manifestCommand()};
+  return {menuBarEntriesCommand(), layoutCommand(), manifestCommand(), itemsCommand()};
 }
 
 }  // namespace pellora::inspect

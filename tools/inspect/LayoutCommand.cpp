@@ -1,26 +1,11 @@
 #include <ostream>
 
 #include "core/layout/LayoutStore.h"
-#include "core/runtime/UserFolders.h"
 #include "tools/inspect/InspectCommand.h"
+#include "tools/inspect/LayoutFileInEffect.h"
 
 namespace pellora::inspect {
 namespace {
-
-// The file Pellora would load, found without changing anything: before its first start the
-// store copies the legacy file, so that one is what would be in effect.
-std::filesystem::path defaultLayoutFile(std::ostream& err) {
-  const auto dataFolder = UserFolders::dataHome();
-  const auto current = LayoutStore::layoutFileIn(dataFolder);
-  const auto legacy = LayoutStore::legacyLayoutFileIn(dataFolder);
-  std::error_code error;
-  if (!std::filesystem::exists(current, error) && std::filesystem::exists(legacy, error)) {
-    err << "pellora-inspect: " << current.string() << " does not exist yet; reading "
-        << legacy.string() << ", which Pellora copies there when it starts\n";
-    return legacy;
-  }
-  return current;
-}
 
 int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
   if (arguments.size() > 1) {
@@ -28,7 +13,7 @@ int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
     return 2;
   }
   const std::filesystem::path file =
-      arguments.empty() ? defaultLayoutFile(err) : std::filesystem::path(arguments.front());
+      arguments.empty() ? layoutFileInEffect(err) : std::filesystem::path(arguments.front());
   const LoadedLayout loaded = LayoutStore::load(file);
   if (loaded.problem != LoadedLayout::Problem::none) {
     err << "pellora-inspect: " << file.string() << " "

@@ -417,5 +417,30 @@ TEST_F(LayoutStoreTest, QueuedWritesOutliveTheStore) {
   EXPECT_EQ(onDisk()->densityMode, PanelDensityMode::compact);
 }
 
+TEST_F(LayoutStoreTest, AStoreKeepingChangesInMemoryAppliesThemButNeverWrites) {
+  UserLayoutConfig stored;
+  stored.placements = {{"com.example.kept", ItemPlacement::hidden}};
+  writeFile(file, stored.encoded());
+  const std::string before = readFile(file);
+  LayoutStore store(file, scheduler, log, LayoutStore::Persistence::inMemoryOnly);
+
+  const auto result =
+      store.applyLayout({item("com.example.kept", "Kept", 1), item("com.example.new", "New", 2)});
+  EXPECT_EQ(result.at(0).placement, ItemPlacement::hidden);
+  EXPECT_EQ(result.at(1).placement, ItemPlacement::largeCard) << "first seen, as recorded";
+  EXPECT_EQ(store.config().placements.at("com.example.new"), ItemPlacement::largeCard);
+  store.setPlacement(ItemPlacement::pinnedTopBar, "com.example.kept");
+  store.setCustomTitle("Title", "com.example.kept");
+  store.updateAsync([](UserLayoutConfig& config) { config.hotKeyEnabled = false; });
+  store.update([](UserLayoutConfig& config) { config.showInactiveApps = true; });
+  store.save();
+  store.flush();
+  scheduler.inner.runUntilIdle();
+
+  EXPECT_FALSE(store.config().hotKeyEnabled);
+  EXPECT_EQ(readFile(file), before);
+  EXPECT_EQ(scheduler.syncTasks, 1) << "only the flush";
+}
+
 }  // namespace
 }  // namespace pellora

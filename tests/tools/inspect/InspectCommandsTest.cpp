@@ -1,16 +1,13 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <plist/plist.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "InspectProgram.h"
 #include "core/layout/UserLayoutConfig.h"
 #include "support/TemporaryDirectory.h"
-#include "tools/inspect/InspectCommand.h"
 
 namespace pellora::inspect {
 namespace {
@@ -19,54 +16,8 @@ namespace fs = std::filesystem;
 using pellora::testing::readFile;
 using pellora::testing::writeFile;
 
-struct Outcome {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-Outcome inspect(const std::vector<std::string>& arguments) {
-  std::ostringstream out;
-  std::ostringstream err;
-  const int status = runInspect(arguments, out, err);
-  return {status, out.str(), err.str()};
-}
-
-// Runs the built tool with only the given environment, capturing what it prints.
-Outcome runProgram(const std::vector<std::string>& arguments, std::vector<std::string> environment,
-                   const fs::path& scratch) {
-  const std::string outPath = (scratch / "stdout").string();
-  const std::string errPath = (scratch / "stderr").string();
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0600);
-  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0600);
-  std::vector<std::string> argumentStorage{PELLORA_INSPECT_PROGRAM};
-  argumentStorage.insert(argumentStorage.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  for (auto& each : argumentStorage) {
-    argv.push_back(each.data());
-  }
-  argv.push_back(nullptr);
-  std::vector<char*> envp;
-  for (auto& each : environment) {
-    envp.push_back(each.data());
-  }
-  envp.push_back(nullptr);
-  pid_t pid = 0;
-  Outcome outcome;
-  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  outcome.out = readFile(outPath);
-  outcome.err = readFile(errPath);
-  return outcome;
-}
+using testing::inspect;
+using testing::runProgram;
 
 void writeBinaryPlist(const fs::path& path) {
   plist_t positions = plist_new_dict();
