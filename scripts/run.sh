@@ -14,3 +14,5 @@ echo "== Menu bar items the system remembers"
 "$inspect" menubar-entries
 echo "== Layout in effect"
 "$inspect" layout
+echo "== Items as Pellora lists them"
+"$inspect" items
