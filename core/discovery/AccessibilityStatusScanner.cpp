@@ -4,6 +4,7 @@
 #include <mutex>
 #include <unordered_set>
 
+#include "core/discovery/BundleIdentifiers.h"
 #include "core/runtime/FilePaths.h"
 #include "core/text/UnicodeText.h"
 
@@ -32,12 +33,6 @@ bool isExtensionBundle(const std::filesystem::path& bundleURL) {
   return extension == "xpc" || extension == "appex";
 }
 
-// The last dot-separated part of the identifier; the whole identifier when it has no dot.
-std::string lastIdentifierComponent(const std::string& bundleID) {
-  const auto dot = bundleID.rfind('.');
-  return dot == std::string::npos ? bundleID : bundleID.substr(dot + 1);
-}
-
 std::vector<Candidate> candidatesFrom(const Workspace& workspace,
                                       const std::optional<std::string>& excludingBundleID) {
   const std::int32_t ownPID = workspace.currentApplication()->processIdentifier();
@@ -54,7 +49,8 @@ std::vector<Candidate> candidatesFrom(const Workspace& workspace,
     if (url && isExtensionBundle(*url)) {
       continue;
     }
-    std::string name = application->localizedName().value_or(lastIdentifierComponent(*bundleID));
+    std::string name =
+        application->localizedName().value_or(BundleIdentifiers::lastComponent(*bundleID));
     candidates.push_back(
         {application->processIdentifier(), std::move(*bundleID), std::move(name), std::move(url)});
   }
