@@ -1,7 +1,7 @@
 #include "core/discovery/AccessibilityStatusScanner.h"
 
 #include <memory>
-#include <mutex>
+#include <numeric>
 #include <unordered_set>
 
 #include "core/discovery/BundleIdentifiers.h"
@@ -127,15 +127,13 @@ ScanOutcome scanCandidate(const Candidate& candidate, float messagingTimeout,
 }
 
 // Asks the candidates at `indices` in parallel and stores each outcome at its candidate's index.
+// The indices are distinct, so every iteration writes its own element and none needs a lock.
 void runPass(const std::vector<Candidate>& candidates, const std::vector<std::size_t>& indices,
              float messagingTimeout, std::vector<ScanOutcome>& outcomes,
              const AccessibilityStatusScanner::Ports& ports) {
-  std::mutex outcomesLock;
   ports.scheduler.concurrentForBlocking(indices.size(), [&](std::size_t position) {
     const std::size_t index = indices[position];
-    ScanOutcome outcome = scanCandidate(candidates[index], messagingTimeout, ports.accessibility);
-    std::lock_guard lock(outcomesLock);
-    outcomes[index] = std::move(outcome);
+    outcomes[index] = scanCandidate(candidates[index], messagingTimeout, ports.accessibility);
   });
 }
 
@@ -143,9 +141,7 @@ std::vector<LiveStatusItemInfo> scanCandidates(const std::vector<Candidate>& can
                                                const AccessibilityStatusScanner::Ports& ports) {
   std::vector<ScanOutcome> outcomes(candidates.size());
   std::vector<std::size_t> everyone(candidates.size());
-  for (std::size_t index = 0; index < candidates.size(); ++index) {
-    everyone[index] = index;
-  }
+  std::iota(everyone.begin(), everyone.end(), std::size_t{0});
   runPass(candidates, everyone, AccessibilityStatusScanner::firstPassMessagingTimeout, outcomes,
           ports);
 
