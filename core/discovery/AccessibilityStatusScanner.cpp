@@ -1,9 +1,10 @@
 #include "core/discovery/AccessibilityStatusScanner.h"
 
 #include <memory>
-#include <mutex>
+#include <numeric>
 #include <unordered_set>
 
+#include "core/discovery/BundleIdentifiers.h"
 #include "core/runtime/FilePaths.h"
 #include "core/text/UnicodeText.h"
 
@@ -32,12 +33,6 @@ bool isExtensionBundle(const std::filesystem::path& bundleURL) {
   return extension == "xpc" || extension == "appex";
 }
 
-// The last dot-separated part of the identifier; the whole identifier when it has no dot.
-std::string lastIdentifierComponent(const std::string& bundleID) {
-  const auto dot = bundleID.rfind('.');
-  return dot == std::string::npos ? bundleID : bundleID.substr(dot + 1);
-}
-
 std::vector<Candidate> candidatesFrom(const Workspace& workspace,
                                       const std::optional<std::string>& excludingBundleID) {
   const std::int32_t ownPID = workspace.currentApplication()->processIdentifier();
@@ -54,7 +49,8 @@ std::vector<Candidate> candidatesFrom(const Workspace& workspace,
     if (url && isExtensionBundle(*url)) {
       continue;
     }
-    std::string name = application->localizedName().value_or(lastIdentifierComponent(*bundleID));
+    std::string name =
+        application->localizedName().value_or(BundleIdentifiers::lastComponent(*bundleID));
     candidates.push_back(
         {application->processIdentifier(), std::move(*bundleID), std::move(name), std::move(url)});
   }
@@ -131,15 +127,13 @@ ScanOutcome scanCandidate(const Candidate& candidate, float messagingTimeout,
 }
 
 // Asks the candidates at `indices` in parallel and stores each outcome at its candidate's index.
+// The indices are distinct, so every iteration writes its own element and none needs a lock.
 void runPass(const std::vector<Candidate>& candidates, const std::vector<std::size_t>& indices,
              float messagingTimeout, std::vector<ScanOutcome>& outcomes,
              const AccessibilityStatusScanner::Ports& ports) {
-  std::mutex outcomesLock;
   ports.scheduler.concurrentForBlocking(indices.size(), [&](std::size_t position) {
     const std::size_t index = indices[position];
-    ScanOutcome outcome = scanCandidate(candidates[index], messagingTimeout, ports.accessibility);
-    std::lock_guard lock(outcomesLock);
-    outcomes[index] = std::move(outcome);
+    outcomes[index] = scanCandidate(candidates[index], messagingTimeout, ports.accessibility);
   });
 }
 
@@ -147,9 +141,7 @@ std::vector<LiveStatusItemInfo> scanCandidates(const std::vector<Candidate>& can
                                                const AccessibilityStatusScanner::Ports& ports) {
   std::vector<ScanOutcome> outcomes(candidates.size());
   std::vector<std::size_t> everyone(candidates.size());
-  for (std::size_t index = 0; index < candidates.size(); ++index) {
-    everyone[index] = index;
-  }
+  std::iota(everyone.begin(), everyone.end(), std::size_t{0});
   runPass(candidates, everyone, AccessibilityStatusScanner::firstPassMessagingTimeout, outcomes,
           ports);
 

@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "core/discovery/BundleIdentifiers.h"
 #include "core/discovery/MenuBarAgentPlistReader.h"
 #include "core/runtime/FilePaths.h"
 #include "core/text/UnicodeText.h"
@@ -101,12 +102,6 @@ bool containsAny(std::string_view text, const auto& parts) {
     }
   }
   return false;
-}
-
-// The identifier's text after its last dot; the whole identifier when it has no dot.
-std::string lastIdentifierComponent(std::string_view bundleID) {
-  const auto dot = bundleID.rfind('.');
-  return std::string(dot == std::string_view::npos ? bundleID : bundleID.substr(dot + 1));
 }
 
 }  // namespace
@@ -263,7 +258,7 @@ std::string MenuBarAgentPlistReader::resolveDisplayName(
   if (itemHint && !itemHint->empty()) {
     return *itemHint;
   }
-  return lastIdentifierComponent(bundleID);
+  return BundleIdentifiers::lastComponent(bundleID);
 }
 
 bool MenuBarAgentPlistReader::isOutsideSystemApplications(

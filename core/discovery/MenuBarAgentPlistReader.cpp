@@ -19,10 +19,6 @@ constexpr std::string_view kStatusPrefix = "status:";
 constexpr std::string_view kSystemPrefix = "com.apple.";
 constexpr std::int64_t kUnknownPosition = 9999;
 
-bool startsWith(std::string_view text, std::string_view prefix) {
-  return text.substr(0, prefix.size()) == prefix;
-}
-
 // Reals are truncated toward zero; those no integer can hold are clamped, and NaN is no number.
 std::int64_t position(const PlistValue& value) {
   if (const auto* integer = std::get_if<std::int64_t>(&value)) {
@@ -93,7 +89,7 @@ const std::set<std::string>& MenuBarAgentPlistReader::knownSystemOwners() {
 
 bool MenuBarAgentPlistReader::isSystemBundle(std::string_view bundleIdentifier) {
   return knownSystemOwners().contains(std::string(bundleIdentifier)) ||
-         startsWith(bundleIdentifier, kSystemPrefix);
+         bundleIdentifier.starts_with(kSystemPrefix);
 }
 
 std::vector<DiscoveredPlistEntry> MenuBarAgentPlistReader::read(const std::filesystem::path& file) {
@@ -116,7 +112,7 @@ std::vector<DiscoveredPlistEntry> MenuBarAgentPlistReader::parse(
   };
   std::map<std::string, Merged> byIdentifier;
   for (const auto& [key, value] : trailingPositions) {
-    if (!startsWith(key, kStatusPrefix)) {
+    if (!key.starts_with(kStatusPrefix)) {
       continue;
     }
     const auto components = splitComponents(std::string_view(key).substr(kStatusPrefix.size()));
@@ -156,8 +152,8 @@ std::optional<std::string> MenuBarAgentPlistReader::sanitizeHint(
   }
   std::string text = UnicodeText::trimmed(*hint);
   const bool rejected =
-      text.empty() || startsWith(text, "Item-") || startsWith(text, "VavivIdi") ||
-      startsWith(text, kSystemPrefix) || text.find(".StatusItem") != std::string::npos ||
+      text.empty() || text.starts_with("Item-") || text.starts_with("VavivIdi") ||
+      text.starts_with(kSystemPrefix) || text.find(".StatusItem") != std::string::npos ||
       UnicodeText::uppercased(text).find("LOGO") != std::string::npos || isWholeInt64(text);
   if (rejected) {
     return std::nullopt;

@@ -1,42 +1,31 @@
 #include "core/l10n/AppLanguage.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include "core/l10n/L10n.h"
 #include "core/l10n/PreferredLanguages.h"
+#include "core/text/UnicodeText.h"
 
 namespace pellora {
-namespace {
-
-bool startsWith(const std::string& text, std::string_view prefix) {
-  return text.compare(0, prefix.size(), prefix) == 0;
-}
-
-}  // namespace
 
 ResolvedLanguage resolveSystemLanguage(const std::vector<std::string>& preferredLanguages) {
   if (preferredLanguages.empty()) {
     return ResolvedLanguage::en;
   }
-  std::string tag = preferredLanguages.front();
-  std::transform(tag.begin(), tag.end(), tag.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  const std::string tag = UnicodeText::lowercased(preferredLanguages.front());
   for (std::string_view traditional : {"zh-hant", "zh-tw", "zh-hk", "zh-mo"}) {
-    if (startsWith(tag, traditional)) {
+    if (tag.starts_with(traditional)) {
       return ResolvedLanguage::zhHant;
     }
   }
-  if (startsWith(tag, "zh")) {
+  if (tag.starts_with("zh")) {
     return ResolvedLanguage::zhHans;
   }
-  if (startsWith(tag, "ko")) {
+  if (tag.starts_with("ko")) {
     return ResolvedLanguage::ko;
   }
-  if (startsWith(tag, "fr")) {
+  if (tag.starts_with("fr")) {
     return ResolvedLanguage::fr;
   }
-  if (startsWith(tag, "de")) {
+  if (tag.starts_with("de")) {
     return ResolvedLanguage::de;
   }
   return ResolvedLanguage::en;

@@ -67,9 +67,11 @@ std::optional<std::string> text(const json& value) {
   return value.get<std::string>();
 }
 
-std::optional<ItemPlacement> placement(const json& value) {
+// Enumerations are stored as their raw values.
+template <class Enum>
+std::optional<Enum> enumCase(const json& value) {
   const auto raw = text(value);
-  return raw ? fromRawValue<ItemPlacement>(*raw) : std::nullopt;
+  return raw ? fromRawValue<Enum>(*raw) : std::nullopt;
 }
 
 template <class Value, class Convert>
@@ -120,8 +122,7 @@ PanelDensityMode strictDensity(const json& object) {
   if (!value) {
     return PanelDensityMode::miniIcons;
   }
-  const auto raw = text(*value);
-  const auto density = raw ? fromRawValue<PanelDensityMode>(*raw) : std::nullopt;
+  const auto density = enumCase<PanelDensityMode>(*value);
   if (!density) {
     fail("\"densityMode\" is not miniIcons, compact or standard");
   }
@@ -130,8 +131,7 @@ PanelDensityMode strictDensity(const json& object) {
 
 AppLanguage tolerantLanguage(const json& object) {
   const json* value = member(object, "language");
-  const auto raw = value ? text(*value) : std::nullopt;
-  return raw ? fromRawValue<AppLanguage>(*raw).value_or(AppLanguage::system) : AppLanguage::system;
+  return value ? enumCase<AppLanguage>(*value).value_or(AppLanguage::system) : AppLanguage::system;
 }
 
 bool tolerantBool(const json& object, const char* key, bool fallback) {
@@ -157,7 +157,7 @@ UserLayoutConfig decodeObject(const json& object) {
     fail("the top-level value is not an object");
   }
   UserLayoutConfig config;
-  config.placements = strictMap<ItemPlacement>(object, "placements", placement);
+  config.placements = strictMap<ItemPlacement>(object, "placements", enumCase<ItemPlacement>);
   config.sortOrders = strictMap<std::int64_t>(object, "sortOrders", wholeNumber);
   config.customTitles = strictMap<std::string>(object, "customTitles", text);
   config.isTopBarHidingEnabled = strictBool(object, "isTopBarHidingEnabled", false);

@@ -60,8 +60,7 @@ double VirtualTimeScheduler::now() const {
 
 void VirtualTimeScheduler::post(Task task) {
   std::lock_guard lock(mutex_);
-  mainTasks_.emplace(Key{now_, nextSequence_++},
-                     Entry{std::move(task), std::make_shared<std::atomic<bool>>(false)});
+  schedule(now_, std::move(task), 0);
 }
 
 std::shared_ptr<TaskHandle> VirtualTimeScheduler::postAfter(double seconds, Task task) {

@@ -4,10 +4,9 @@
 #include <string>
 
 #include "core/discovery/PlistValue.h"
+#include "support/InfoPlistWriter.h"
 
 namespace pellora::testing {
-
-enum class PlistFormat { xml, binary };
 
 // Writes "<folder>/<name>.app/Contents/Info.plist" holding `info`; returns the bundle's path.
 std::filesystem::path writeAppBundle(const std::filesystem::path& folder, const std::string& name,
