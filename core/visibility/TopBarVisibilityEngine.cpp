@@ -229,8 +229,7 @@ void TopBarVisibilityEngine::releaseAssertion() {
   if (!activeAssertion_) {
     return;
   }
-  auto previous = std::move(activeAssertion_);
-  activeAssertion_.reset();
+  auto previous = std::exchange(activeAssertion_, nullptr);
   activeAllowedBundles_.clear();
   ports_.visibility.MBVisibilityInvalidate(previous);
 }
