@@ -50,6 +50,21 @@ bool countsAsMenuWindow(const WindowList::Window& window, const std::vector<std:
                             window.bounds->height >= kMenuWindowMinimumExtent);
 }
 
+using Instances = std::vector<std::shared_ptr<RunningApplication>>;
+
+std::vector<std::int32_t> processIdentifiers(const Instances& instances) {
+  std::vector<std::int32_t> pids;
+  for (const auto& instance : instances) {
+    pids.push_back(instance->processIdentifier());
+  }
+  return pids;
+}
+
+bool anyActive(const Instances& instances) {
+  return std::any_of(instances.begin(), instances.end(),
+                     [](const auto& instance) { return instance->isActive(); });
+}
+
 }  // namespace
 
 // One pass over the application's menu bar extras, on the background pool. Works only on its own
@@ -276,8 +291,8 @@ void StatusItemTriggerService::attemptPressLoop(const PressRequest& request) {
   if (request.token != sessionToken_) {
     return;
   }
-  PressAttempt attempt(runningPIDs(request.bundleID), menuBarBands(), request.kind,
-                       request.wasLifted, ports_.accessibility, ports_.mouse);
+  PressAttempt attempt(processIdentifiers(liveInstances(request.bundleID)), menuBarBands(),
+                       request.kind, request.wasLifted, ports_.accessibility, ports_.mouse);
   auto report = weakOwner_.guard(
       [this, request](PressOutcome outcome) { pressOutcomeArrived(request, outcome); });
   ports_.scheduler.postBackground(
@@ -338,10 +353,9 @@ void StatusItemTriggerService::watchTick(const std::string& bundleID, std::uint6
     return;
   }
   const double elapsed = ports_.scheduler.now() - pressedAt;
-  const bool menuIsOpen = isMenuOpen(runningPIDs(bundleID));
-  const bool appIsActive = isApplicationActive(bundleID);
-  if (stateMachine_.phase().kind() == RevealSessionPhase::Kind::watching &&
-      !stateMachine_.shouldRestore(menuIsOpen, appIsActive, elapsed)) {
+  const auto instances = liveInstances(bundleID);
+  if (!stateMachine_.shouldRestore(isMenuOpen(processIdentifiers(instances)), anyActive(instances),
+                                   elapsed)) {
     return;
   }
   timer.cancel();
@@ -358,12 +372,6 @@ bool StatusItemTriggerService::isMenuOpen(const std::vector<std::int32_t>& pids)
   return std::any_of(windows.begin(), windows.end(), [&](const WindowList::Window& window) {
     return countsAsMenuWindow(window, pids);
   });
-}
-
-bool StatusItemTriggerService::isApplicationActive(const std::string& bundleID) const {
-  const auto instances = liveInstances(bundleID);
-  return std::any_of(instances.begin(), instances.end(),
-                     [](const auto& instance) { return instance->isActive(); });
 }
 
 void StatusItemTriggerService::openApplication(const std::string& bundleID,
@@ -395,14 +403,6 @@ std::vector<std::shared_ptr<RunningApplication>> StatusItemTriggerService::liveI
   std::erase_if(instances,
                 [](const auto& instance) { return !instance || instance->isTerminated(); });
   return instances;
-}
-
-std::vector<std::int32_t> StatusItemTriggerService::runningPIDs(const std::string& bundleID) const {
-  std::vector<std::int32_t> pids;
-  for (const auto& instance : liveInstances(bundleID)) {
-    pids.push_back(instance->processIdentifier());
-  }
-  return pids;
 }
 
 std::vector<Rect> StatusItemTriggerService::menuBarBands() const {

@@ -100,9 +100,7 @@ class StatusItemTriggerService {
                  TaskHandle& timer);
   void restoreHiding(const std::string& bundleID);
   bool isMenuOpen(const std::vector<std::int32_t>& pids) const;
-  bool isApplicationActive(const std::string& bundleID) const;
   std::vector<std::shared_ptr<RunningApplication>> liveInstances(const std::string& bundleID) const;
-  std::vector<std::int32_t> runningPIDs(const std::string& bundleID) const;
   std::vector<Rect> menuBarBands() const;
 
   TopBarVisibilityEngine& visibilityEngine_;

@@ -156,15 +156,15 @@ void TopBarVisibilityEngine::apply(bool hidingEnabled, std::set<std::string> pin
     return;
   }
 
-  std::vector<std::string> runningSystemBundles;
+  // computeAllowedBundles keeps only the system's among them.
+  std::vector<std::string> runningBundles;
   for (const auto& application : ports_.workspace.runningApplications()) {
-    auto bundleID = application->bundleIdentifier();
-    if (bundleID && bundleID->starts_with(kSystemPrefix)) {
-      runningSystemBundles.push_back(std::move(*bundleID));
+    if (auto bundleID = application->bundleIdentifier()) {
+      runningBundles.push_back(std::move(*bundleID));
     }
   }
-  auto allowed = computeAllowedBundles(ownBundleIdentifier_, lastPinnedBundles_,
-                                       runningSystemBundles, temporaryRevealedBundleID_);
+  auto allowed = computeAllowedBundles(ownBundleIdentifier_, lastPinnedBundles_, runningBundles,
+                                       temporaryRevealedBundleID_);
   if (activeAssertion_ &&
       std::set<std::string>(allowed.begin(), allowed.end()) == activeAllowedBundles_) {
     setStatus(VisibilityEngineStatus::active(hiddenCandidateCount));
@@ -229,8 +229,7 @@ void TopBarVisibilityEngine::releaseAssertion() {
   if (!activeAssertion_) {
     return;
   }
-  auto previous = std::move(activeAssertion_);
-  activeAssertion_.reset();
+  auto previous = std::exchange(activeAssertion_, nullptr);
   activeAllowedBundles_.clear();
   ports_.visibility.MBVisibilityInvalidate(previous);
 }

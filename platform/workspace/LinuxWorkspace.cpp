@@ -4,7 +4,7 @@
 
 #include "core/runtime/FilePaths.h"
 #include "core/text/UnicodeText.h"
-#include "platform/workspace/DetachedProcessLauncher.h"
+#include "platform/process/DetachedProcess.h"
 #include "platform/workspace/LinuxRunningApplication.h"
 
 namespace pellora {
@@ -144,7 +144,7 @@ bool LinuxWorkspace::openApplication(const std::filesystem::path& applicationURL
     }
   }
   const auto executable = bundleExecutable(applicationURL);
-  return executable && DetachedProcessLauncher::launch(*executable).has_value();
+  return executable && !DetachedProcess::spawn(*executable, {});
 }
 
 std::optional<std::filesystem::path> LinuxWorkspace::bundleExecutable(

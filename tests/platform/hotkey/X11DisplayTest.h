@@ -2,19 +2,18 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 
+#include "support/ChildProcess.h"
 #include "support/XvfbServer.h"
 
 namespace pellora {
 
 // Fixture of the tests that need a real X display: one private Xvfb per test suite. The tests
 // are skipped, saying why, only when no X server can be started.
-class X11DisplayTest : public testing::Test {
+class X11DisplayTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { server_ = std::make_unique<XvfbServer>(); }
   static void TearDownTestSuite() { server_.reset(); }
@@ -36,15 +35,7 @@ class X11DisplayTest : public testing::Test {
 
   // Polls until the condition holds, at most `seconds`. Whether it held.
   static bool eventually(const std::function<bool()>& condition, double seconds = 3.0) {
-    const auto deadline = std::chrono::steady_clock::now() +
-                          std::chrono::milliseconds(static_cast<long>(seconds * 1000));
-    while (!condition()) {
-      if (std::chrono::steady_clock::now() >= deadline) {
-        return false;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
+    return testing::eventually(seconds, condition);
   }
 
  private:

@@ -67,7 +67,7 @@ void PrintTo(const InvalidCombination& row, std::ostream* out) {
   *out << row.name;
 }
 
-class X11HotKeyEventManagerInvalidTest : public testing::TestWithParam<InvalidCombination> {};
+class X11HotKeyEventManagerInvalidTest : public ::testing::TestWithParam<InvalidCombination> {};
 
 TEST_P(X11HotKeyEventManagerInvalidTest, IsRefusedBeforeTouchingTheDisplay) {
   X11HotKeyEventManager manager("not a display");
@@ -78,11 +78,11 @@ TEST_P(X11HotKeyEventManagerInvalidTest, IsRefusedBeforeTouchingTheDisplay) {
 
 INSTANTIATE_TEST_SUITE_P(
     Combinations, X11HotKeyEventManagerInvalidTest,
-    testing::Values(InvalidCombination{"keyCodeWithoutLetter", 10, kOptionCommand},
-                    InvalidCombination{"keyCodeOutOfRange", 4000, kOptionCommand},
-                    InvalidCombination{"capsLockBit", kB, kOptionCommand | 0x400},
-                    InvalidCombination{"lowBit", kB, kOptionCommand | 0x1}),
-    [](const testing::TestParamInfo<InvalidCombination>& row) { return row.param.name; });
+    ::testing::Values(InvalidCombination{"keyCodeWithoutLetter", 10, kOptionCommand},
+                      InvalidCombination{"keyCodeOutOfRange", 4000, kOptionCommand},
+                      InvalidCombination{"capsLockBit", kB, kOptionCommand | 0x400},
+                      InvalidCombination{"lowBit", kB, kOptionCommand | 0x1}),
+    [](const ::testing::TestParamInfo<InvalidCombination>& row) { return row.param.name; });
 
 // --- On a display ------------------------------------------------------------------------
 
@@ -146,7 +146,7 @@ void PrintTo(const LockState& row, std::ostream* out) {
 }
 
 class X11HotKeyEventManagerLockTest : public X11HotKeyEventManagerTest,
-                                      public testing::WithParamInterface<LockState> {};
+                                      public ::testing::WithParamInterface<LockState> {};
 
 TEST_P(X11HotKeyEventManagerLockTest, ShortcutWorksWithTheLockOn) {
   ASSERT_EQ(manager_->registerHotKey(kB, kOptionCommand, kOurs).status,
@@ -162,10 +162,10 @@ TEST_P(X11HotKeyEventManagerLockTest, ShortcutWorksWithTheLockOn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Locks, X11HotKeyEventManagerLockTest,
-                         testing::Values(LockState{"capsLock", {"Caps_Lock"}},
-                                         LockState{"numLock", {"Num_Lock"}},
-                                         LockState{"capsAndNumLock", {"Caps_Lock", "Num_Lock"}}),
-                         [](const testing::TestParamInfo<LockState>& row) {
+                         ::testing::Values(LockState{"capsLock", {"Caps_Lock"}},
+                                           LockState{"numLock", {"Num_Lock"}},
+                                           LockState{"capsAndNumLock", {"Caps_Lock", "Num_Lock"}}),
+                         [](const ::testing::TestParamInfo<LockState>& row) {
                            return row.param.name;
                          });
 

@@ -1,15 +1,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <sstream>
 #include <string>
-#include <thread>
 
 #include "core/ports/PlatformTools.h"
 #include "core/update/UpdateSwapScript.h"
 #include "platform/tools/StandInToolRunner.h"
+#include "support/ChildProcess.h"
 #include "support/TemporaryDirectory.h"
 #include "support/TestAppBundle.h"
 
@@ -20,10 +19,7 @@ namespace fs = std::filesystem;
 
 // Waits a bounded time for a file that another process writes.
 bool appears(const fs::path& file) {
-  for (int i = 0; i < 200 && !fs::exists(file); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return fs::exists(file);
+  return testing::eventually(10, [&] { return fs::exists(file); });
 }
 
 class BundleLauncherTest : public ::testing::Test {
