@@ -51,8 +51,8 @@ InspectCommand manifestCommand() {
   return {.name = "manifest",
           .usage = kUsage,
           .summary =
-              "checks a release manifest as the update service does and prints the "
-              "release; with --current, whether it is newer than that version",
+              "A release manifest checked as the update service checks it, printed as JSON;\n"
+              "      with --current, whether the release is newer than that version.",
           .run = runManifest};
 }
 
