@@ -55,14 +55,14 @@ void mergeRemembered(Merged& merged, const Reader::RunningApplications& running,
 
 void mergeLiveSnapshot(Merged& merged, const MenuBarItemMerge::LiveSnapshot& snapshot,
                        const MenuBarItemMerge::Sources& sources) {
+  const ApplicationFolderPrefixes folders(sources.ports.applicationFolders);
   for (const auto& [bundleID, info] : snapshot) {
     if (sources.ownBundleIdentifier && *sources.ownBundleIdentifier == bundleID) {
       continue;
     }
     const auto known = merged.find(bundleID);
     if (known == merged.end()) {
-      merged.emplace(bundleID, MenuBarItemMerge::scanOnlyItem(bundleID, info,
-                                                              sources.ports.applicationFolders));
+      merged.emplace(bundleID, MenuBarItemMerge::scanOnlyItem(bundleID, info, folders));
       continue;
     }
     MenuBarAppItem& item = known->second;
@@ -80,7 +80,7 @@ void mergeLiveSnapshot(Merged& merged, const MenuBarItemMerge::LiveSnapshot& sna
 
 MenuBarAppItem MenuBarItemMerge::scanOnlyItem(const std::string& bundleIdentifier,
                                               const LiveStatusItemInfo& info,
-                                              const ApplicationFolders& folders) {
+                                              const ApplicationFolderPrefixes& folders) {
   const bool isSystem = Reader::isSystemBundle(bundleIdentifier);
   MenuBarAppItem item;
   item.bundleIdentifier = bundleIdentifier;
