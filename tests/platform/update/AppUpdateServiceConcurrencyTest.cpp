@@ -24,16 +24,11 @@
 #include "support/LocalHttpsServer.h"
 #include "support/TemporaryDirectory.h"
 #include "support/TestAppBundle.h"
+#include "support/UpdateStatePrinter.h"
 
 extern char** environ;
 
 namespace pellora {
-
-void PrintTo(const UpdateState& state, std::ostream* out) {
-  *out << "state " << static_cast<int>(state.kind) << " '" << state.currentVersion << state.message
-       << "' " << (state.release ? state.release->version : "") << " " << state.progress;
-}
-
 namespace {
 
 namespace fs = std::filesystem;
