@@ -104,15 +104,15 @@ std::map<std::string, MenuBarAppItem> MenuBarItemMerge::mergeSources(
   const Reader::ApplicationURLLookup lookup = [&workspace](const std::string& bundleID) {
     return workspace.urlForApplication(bundleID);
   };
+  // One snapshot for every source: listing the running applications reads the process table.
+  const Reader::RunningApplications running = workspace.runningApplications();
   Merged merged;
   insertInstalled(merged, Reader::resolveInstalledItems(Reader::read(sources.menuBarAgentPlistURL),
-                                                        sources.ownBundleIdentifier,
-                                                        workspace.runningApplications(), lookup,
-                                                        sources.ports));
-  mergeRunningAccessories(
-      merged, Reader::discoverRunningAccessoryApps(sources.ownBundleIdentifier,
-                                                   workspace.runningApplications(), sources.ports));
-  mergeRemembered(merged, workspace.runningApplications(), lookup, rememberedPlacements, sources);
+                                                        sources.ownBundleIdentifier, running,
+                                                        lookup, sources.ports));
+  mergeRunningAccessories(merged, Reader::discoverRunningAccessoryApps(sources.ownBundleIdentifier,
+                                                                       running, sources.ports));
+  mergeRemembered(merged, running, lookup, rememberedPlacements, sources);
   mergeLiveSnapshot(merged, liveSnapshot, sources);
   return merged;
 }
