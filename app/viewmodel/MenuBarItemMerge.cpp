@@ -55,14 +55,14 @@ void mergeRemembered(Merged& merged, const Reader::RunningApplications& running,
 
 void mergeLiveSnapshot(Merged& merged, const MenuBarItemMerge::LiveSnapshot& snapshot,
                        const MenuBarItemMerge::Sources& sources) {
+  const ApplicationFolderPrefixes folders(sources.ports.applicationFolders);
   for (const auto& [bundleID, info] : snapshot) {
     if (sources.ownBundleIdentifier && *sources.ownBundleIdentifier == bundleID) {
       continue;
     }
     const auto known = merged.find(bundleID);
     if (known == merged.end()) {
-      merged.emplace(bundleID, MenuBarItemMerge::scanOnlyItem(bundleID, info,
-                                                              sources.ports.applicationFolders));
+      merged.emplace(bundleID, MenuBarItemMerge::scanOnlyItem(bundleID, info, folders));
       continue;
     }
     MenuBarAppItem& item = known->second;
@@ -80,7 +80,7 @@ void mergeLiveSnapshot(Merged& merged, const MenuBarItemMerge::LiveSnapshot& sna
 
 MenuBarAppItem MenuBarItemMerge::scanOnlyItem(const std::string& bundleIdentifier,
                                               const LiveStatusItemInfo& info,
-                                              const ApplicationFolders& folders) {
+                                              const ApplicationFolderPrefixes& folders) {
   const bool isSystem = Reader::isSystemBundle(bundleIdentifier);
   MenuBarAppItem item;
   item.bundleIdentifier = bundleIdentifier;
@@ -104,15 +104,15 @@ std::map<std::string, MenuBarAppItem> MenuBarItemMerge::mergeSources(
   const Reader::ApplicationURLLookup lookup = [&workspace](const std::string& bundleID) {
     return workspace.urlForApplication(bundleID);
   };
+  // One snapshot for every source: listing the running applications reads the process table.
+  const Reader::RunningApplications running = workspace.runningApplications();
   Merged merged;
   insertInstalled(merged, Reader::resolveInstalledItems(Reader::read(sources.menuBarAgentPlistURL),
-                                                        sources.ownBundleIdentifier,
-                                                        workspace.runningApplications(), lookup,
-                                                        sources.ports));
-  mergeRunningAccessories(
-      merged, Reader::discoverRunningAccessoryApps(sources.ownBundleIdentifier,
-                                                   workspace.runningApplications(), sources.ports));
-  mergeRemembered(merged, workspace.runningApplications(), lookup, rememberedPlacements, sources);
+                                                        sources.ownBundleIdentifier, running,
+                                                        lookup, sources.ports));
+  mergeRunningAccessories(merged, Reader::discoverRunningAccessoryApps(sources.ownBundleIdentifier,
+                                                                       running, sources.ports));
+  mergeRemembered(merged, running, lookup, rememberedPlacements, sources);
   mergeLiveSnapshot(merged, liveSnapshot, sources);
   return merged;
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/discovery/ApplicationFolderPrefixes.h"
 #include "core/discovery/ItemResolutionPorts.h"
 #include "core/discovery/LiveStatusItemInfo.h"
 #include "core/layout/LayoutStore.h"
@@ -51,7 +52,7 @@ class MenuBarItemMerge {
   // The item of an application that only the accessibility scan reports.
   static MenuBarAppItem scanOnlyItem(const std::string& bundleIdentifier,
                                      const LiveStatusItemInfo& info,
-                                     const ApplicationFolders& folders);
+                                     const ApplicationFolderPrefixes& folders);
 };
 
 }  // namespace pellora

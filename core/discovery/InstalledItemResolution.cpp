@@ -5,11 +5,11 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "core/discovery/ApplicationFolderPrefixes.h"
 #include "core/discovery/BundleIdentifiers.h"
 #include "core/discovery/MenuBarAgentPlistReader.h"
 #include "core/runtime/FilePaths.h"
 #include "core/text/UnicodeText.h"
-#include "core/visibility/TopBarVisibilityEngine.h"
 
 namespace pellora {
 namespace {
@@ -63,7 +63,7 @@ std::optional<Resolution> resolveLocationAndName(
     const std::string& bundleID, const RunningApplication* running,
     const std::optional<std::string>& hint, bool isSystem,
     const MenuBarAgentPlistReader::ApplicationURLLookup& urlLookup,
-    const ItemResolutionPorts& ports) {
+    const ItemResolutionPorts& ports, const ApplicationFolderPrefixes& folders) {
   AppMetadataCache& cache = MenuBarAgentPlistReader::metadataCache();
   const std::optional<CachedAppMetadata> cached = cache.lookup(bundleID);
 
@@ -87,8 +87,7 @@ std::optional<Resolution> resolveLocationAndName(
   Resolution resolved{
       location,
       MenuBarAgentPlistReader::resolveDisplayName(bundleID, running, location, hint, ports.bundles),
-      MenuBarAgentPlistReader::isOutsideSystemApplications(location, isSystem,
-                                                           ports.applicationFolders)};
+      MenuBarAgentPlistReader::isOutsideSystemApplications(location, isSystem, folders)};
   if (location) {
     cache.store(bundleID, {*location, resolved.displayName, resolved.outsideApps});
   }
@@ -116,6 +115,7 @@ std::vector<MenuBarAppItem> MenuBarAgentPlistReader::resolveInstalledItems(
     const std::optional<std::string>& excludingOwnBundle, const RunningApplications& runningApps,
     const ApplicationURLLookup& urlLookup, const ItemResolutionPorts& ports) {
   const RunningIndex index = indexRunningApplications(runningApps);
+  const ApplicationFolderPrefixes folders(ports.applicationFolders);
   std::vector<MenuBarAppItem> items;
   for (const auto& entry : entries) {
     if (isOwnBundle(entry.bundleIdentifier, excludingOwnBundle)) {
@@ -123,7 +123,7 @@ std::vector<MenuBarAppItem> MenuBarAgentPlistReader::resolveInstalledItems(
     }
     const RunningApplication* running = runningInstance(index, entry.bundleIdentifier);
     auto resolved = resolveLocationAndName(entry.bundleIdentifier, running, entry.itemHint,
-                                           entry.isSystemItem, urlLookup, ports);
+                                           entry.isSystemItem, urlLookup, ports, folders);
     if (!resolved) {
       continue;
     }
@@ -148,6 +148,7 @@ std::vector<MenuBarAppItem> MenuBarAgentPlistReader::resolveRememberedItems(
     const RunningApplications& runningApps, const ApplicationURLLookup& urlLookup,
     const ItemResolutionPorts& ports) {
   const RunningIndex index = indexRunningApplications(runningApps);
+  const ApplicationFolderPrefixes folders(ports.applicationFolders);
   std::vector<MenuBarAppItem> items;
   for (const auto& bundleID : bundleIDs) {
     if (isOwnBundle(bundleID, excludingOwnBundle) || isSystemBundle(bundleID)) {
@@ -155,7 +156,7 @@ std::vector<MenuBarAppItem> MenuBarAgentPlistReader::resolveRememberedItems(
     }
     const RunningApplication* running = runningInstance(index, bundleID);
     auto resolved =
-        resolveLocationAndName(bundleID, running, std::nullopt, false, urlLookup, ports);
+        resolveLocationAndName(bundleID, running, std::nullopt, false, urlLookup, ports, folders);
     if (!resolved) {
       continue;
     }
@@ -177,6 +178,7 @@ std::vector<MenuBarAppItem> MenuBarAgentPlistReader::discoverRunningAccessoryApp
     const std::optional<std::string>& excludingOwnBundle, const RunningApplications& runningApps,
     const ItemResolutionPorts& ports) {
   std::unordered_set<std::string> seen;
+  const ApplicationFolderPrefixes folders(ports.applicationFolders);
   std::vector<MenuBarAppItem> items;
   for (const auto& application : runningApps) {
     if (!application || application->isTerminated()) {
@@ -196,8 +198,7 @@ std::vector<MenuBarAppItem> MenuBarAgentPlistReader::discoverRunningAccessoryApp
         resolveDisplayName(*bundleID, application.get(), bundleURL, std::nullopt, ports.bundles);
     item.trailingPosition = kAccessoryPosition;
     item.isRunning = true;
-    item.runsOutsideApplications =
-        isOutsideSystemApplications(bundleURL, false, ports.applicationFolders);
+    item.runsOutsideApplications = isOutsideSystemApplications(bundleURL, false, folders);
     item.placement = ItemPlacement::circleButton;
     item.sortOrder = kAccessoryPosition;
     item.appURL = bundleURL;
@@ -263,7 +264,7 @@ std::string MenuBarAgentPlistReader::resolveDisplayName(
 
 bool MenuBarAgentPlistReader::isOutsideSystemApplications(
     const std::optional<std::filesystem::path>& bundleURL, bool isSystem,
-    const ApplicationFolders& folders) {
+    const ApplicationFolderPrefixes& folders) {
   if (isSystem || !bundleURL) {
     return false;
   }
@@ -273,7 +274,7 @@ bool MenuBarAgentPlistReader::isOutsideSystemApplications(
       return false;
     }
   }
-  return !TopBarVisibilityEngine::isInstalledInApplications(*bundleURL, folders);
+  return !folders.contain(path);
 }
 
 }  // namespace pellora

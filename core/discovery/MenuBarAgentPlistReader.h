@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/discovery/AppMetadataCache.h"
+#include "core/discovery/ApplicationFolderPrefixes.h"
 #include "core/discovery/DiscoveredPlistEntry.h"
 #include "core/discovery/ItemResolutionPorts.h"
 #include "core/discovery/PlistValue.h"
@@ -69,7 +70,7 @@ class MenuBarAgentPlistReader {
                                         const std::optional<std::string>& itemHint,
                                         const BundleInfoReader& bundles);
   static bool isOutsideSystemApplications(const std::optional<std::filesystem::path>& bundleURL,
-                                          bool isSystem, const ApplicationFolders& folders);
+                                          bool isSystem, const ApplicationFolderPrefixes& folders);
 };
 
 }  // namespace pellora

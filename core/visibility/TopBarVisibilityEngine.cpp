@@ -2,13 +2,13 @@
 
 #include <utility>
 
+#include "core/discovery/ApplicationFolderPrefixes.h"
 #include "core/runtime/FilePaths.h"
 
 namespace pellora {
 namespace {
 
 constexpr std::string_view kSystemPrefix = "com.apple.";
-constexpr std::string_view kApplicationsPrefix = "/Applications/";
 constexpr std::string_view kFallbackOwnBundleIdentifier = "com.quorlin.Pellora";
 constexpr std::string_view kActivationFailedMessage = "无法激活顶栏隐藏";
 
@@ -53,20 +53,7 @@ TopBarVisibilityEngine::BundleURLProvider TopBarVisibilityEngine::defaultBundleU
 
 bool TopBarVisibilityEngine::isInstalledInApplications(const std::filesystem::path& url,
                                                        const ApplicationFolders& folders) {
-  const std::string path = FilePaths::resolvedStandardizedPath(url);
-  for (const auto& directory : folders.localApplicationDirectories()) {
-    if (directory.empty()) {
-      continue;
-    }
-    std::string prefix = FilePaths::resolvedStandardizedPath(directory);
-    if (!prefix.ends_with('/')) {
-      prefix += '/';
-    }
-    if (path.starts_with(prefix)) {
-      return true;
-    }
-  }
-  return path.starts_with(kApplicationsPrefix);
+  return ApplicationFolderPrefixes(folders).contain(FilePaths::resolvedStandardizedPath(url));
 }
 
 std::vector<std::string> TopBarVisibilityEngine::computeAllowedBundles(

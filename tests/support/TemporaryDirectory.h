@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace pellora::testing {
 
@@ -23,5 +24,7 @@ class TemporaryDirectory {
 // Writes `contents` to `path`, creating its parent folders.
 void writeFile(const std::filesystem::path& path, const std::string& contents);
 std::string readFile(const std::filesystem::path& path);
+// The names of the entries directly in `folder`, sorted.
+std::vector<std::string> namesIn(const std::filesystem::path& folder);
 
 }  // namespace pellora::testing

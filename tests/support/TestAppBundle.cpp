@@ -7,6 +7,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "core/ports/PlatformTools.h"
 #include "support/TemporaryDirectory.h"
 
 namespace pellora::testing {
@@ -43,6 +44,18 @@ void TestAppBundle::writeTo(const fs::path& bundle) const {
     fs::create_directories((bundle / path).parent_path());
     fs::create_symlink(target, bundle / path);
   }
+}
+
+std::optional<std::string> TestAppBundle::writeSignedTo(const fs::path& bundle,
+                                                        ToolRunner& tools) const {
+  writeTo(bundle);
+  const auto result =
+      tools.run(PlatformTools::codesign, {"--force", "--deep", "--sign", "-", bundle.string()});
+  if (const auto* error = std::get_if<PlatformError>(&result)) {
+    return error->localizedDescription;
+  }
+  const auto& outcome = std::get<ToolRunner::Result>(result);
+  return outcome.exitStatus == 0 ? std::nullopt : std::optional(outcome.standardError);
 }
 
 void writeZip(const fs::path& zip, const std::vector<ArchiveEntry>& entries) {

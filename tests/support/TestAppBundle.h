@@ -1,9 +1,12 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "core/ports/ToolRunner.h"
 
 namespace pellora::testing {
 
@@ -18,6 +21,10 @@ struct TestAppBundle {
   std::vector<std::pair<std::string, std::string>> links;  // relative path, target
 
   void writeTo(const std::filesystem::path& bundle) const;
+  // Writes the bundle and signs it ad hoc with the `codesign` that `tools` runs; the tool's
+  // complaint when it refuses.
+  std::optional<std::string> writeSignedTo(const std::filesystem::path& bundle,
+                                           ToolRunner& tools) const;
 };
 
 // One entry of a zip archive written by `writeZip`.

@@ -256,7 +256,8 @@ TEST(DisplayNameTest, TakesTheFirstNonEmptyCandidate) {
 }
 
 TEST(OutsideApplicationsTest, OnlyNonSystemBundlesOutsideTheApplicationsFoldersCount) {
-  FakeApplicationFolders folders({"/Applications", "/Volumes/Tools/"});
+  const ApplicationFolderPrefixes folders(
+      FakeApplicationFolders({"/Applications", "/Volumes/Tools/"}));
   struct Case {
     std::optional<Path> url;
     bool isSystem;
@@ -289,10 +290,10 @@ TEST(OutsideApplicationsTest, SymbolicLinksAreResolvedFirst) {
   std::filesystem::create_directory_symlink(temp / "real-apps", temp / "apps-link");
   std::filesystem::create_directory_symlink("/usr/lib", temp / "lib-link");
 
-  FakeApplicationFolders linkedFolders({temp / "apps-link"});
+  const ApplicationFolderPrefixes linkedFolders(FakeApplicationFolders({temp / "apps-link"}));
   EXPECT_FALSE(
       Reader::isOutsideSystemApplications(temp / "real-apps/Foo.app", false, linkedFolders));
-  FakeApplicationFolders plainFolders;
+  const ApplicationFolderPrefixes plainFolders{FakeApplicationFolders()};
   EXPECT_TRUE(Reader::isOutsideSystemApplications(temp / "apps-link/Foo.app", false, plainFolders));
   EXPECT_FALSE(Reader::isOutsideSystemApplications(temp / "lib-link/Foo.app", false, plainFolders));
 }

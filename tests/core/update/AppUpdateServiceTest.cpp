@@ -18,14 +18,9 @@
 #include "platform/tools/StandInToolRunner.h"
 #include "support/TemporaryDirectory.h"
 #include "support/TestAppBundle.h"
+#include "support/UpdateStatePrinter.h"
 
 namespace pellora {
-
-void PrintTo(const UpdateState& state, std::ostream* out) {
-  *out << "state " << static_cast<int>(state.kind) << " '" << state.currentVersion << state.message
-       << "' " << (state.release ? state.release->version : "") << " " << state.progress;
-}
-
 namespace {
 
 namespace fs = std::filesystem;
@@ -79,25 +74,8 @@ class AppUpdateServiceTest : public ::testing::Test {
   std::vector<ArchiveEntry> bundleEntries(const testing::TestAppBundle& bundle,
                                           const std::string& prefix = "Pellora.app/") {
     const auto made = folder / ("made-" + std::to_string(made_++) + ".app");
-    bundle.writeTo(made);
-    EXPECT_FALSE(adHocSign(made));
+    EXPECT_EQ(bundle.writeSignedTo(made, standIns), std::nullopt);
     return testing::entriesOf(made, prefix);
-  }
-
-  std::optional<std::string> adHocSign(const fs::path& bundle) {
-    auto result = standIns.run(PlatformTools::codesign,
-                               {"--force", "--deep", "--sign", "-", bundle.string()});
-    const auto& outcome = std::get<ToolRunner::Result>(result);
-    return outcome.exitStatus == 0 ? std::nullopt : std::optional(outcome.standardError);
-  }
-
-  std::vector<std::string> temporaryEntries() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(temporary)) {
-      names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
   }
 
   testing::TemporaryDirectory folder;
@@ -326,7 +304,7 @@ TEST_F(AppUpdateServiceTest, ANewDownloadCancelsTheRunningOneWhoseArchiveIsThrow
   scheduler.runUntilIdle();
   EXPECT_EQ(states, (std::vector<UpdateState>{UpdateState::downloading(release(), 0),
                                               UpdateState::downloading(release(), 0)}));
-  EXPECT_TRUE(temporaryEntries().empty());  // the late archive was moved in, then removed
+  EXPECT_TRUE(testing::namesIn(temporary).empty());  // the late archive was moved in, then removed
 }
 
 TEST_F(AppUpdateServiceTest, AVerifiedReleaseIsStagedAndSwappedByTheScriptAfterTermination) {
@@ -342,7 +320,7 @@ TEST_F(AppUpdateServiceTest, AVerifiedReleaseIsStagedAndSwappedByTheScriptAfterT
   EXPECT_EQ(states, (std::vector<UpdateState>{UpdateState::downloading(info, 0),
                                               UpdateState::installing(info)}));
   EXPECT_EQ(application.terminationRequests, 1);
-  const auto names = temporaryEntries();
+  const auto names = testing::namesIn(temporary);
   ASSERT_EQ(names.size(), 2u);  // the archive is gone; the staging folder and script remain
   const auto stagingRoot = temporary / names[0];
   const auto script = temporary / "pellora-apply-5150.sh";
@@ -477,7 +455,7 @@ TEST_F(AppUpdateServiceTest, ArchivesFailingACheckAreRemovedWithTheirStagingFold
       EXPECT_TRUE(states[2].message.starts_with("Failed to unpack update archive: ditto: "))
           << states[2].message;
     }
-    EXPECT_EQ(temporaryEntries().empty(), c.removed) << c.name;
+    EXPECT_EQ(testing::namesIn(temporary).empty(), c.removed) << c.name;
     EXPECT_EQ(application.terminationRequests, 0) << c.name;
   }
 }
@@ -510,7 +488,7 @@ TEST_F(AppUpdateServiceTest, FileFailuresEndTheWorkWithTheSystemsReasonAndKeepTh
     http.downloads.back().delegate->didFinishDownloading({200}, folder / "body.zip");
     scheduler.runUntilIdle();
     EXPECT_EQ(states.back(), UpdateState::failed("No space left on device"));
-    const auto left = temporaryEntries();
+    const auto left = testing::namesIn(temporary);
     ASSERT_EQ(left.size(), c.left.size());
     for (std::size_t i = 0; i < left.size(); ++i) {
       EXPECT_TRUE(left[i].starts_with(c.left[i])) << left[i];

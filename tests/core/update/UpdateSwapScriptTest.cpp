@@ -102,14 +102,6 @@ class UpdateSwapScriptRunTest : public ::testing::Test {
     ASSERT_EQ(runShell(script), 0);
   }
 
-  std::vector<std::string> applications() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(target.parent_path())) {
-      names.push_back(entry.path().filename().string());
-    }
-    return names;
-  }
-
   testing::TemporaryDirectory folder;
   fs::path target = folder / "Apps $x `y`/Pellora.app";
   fs::path stagingRoot = folder / "PelloraUpdate-1";
@@ -121,7 +113,8 @@ class UpdateSwapScriptRunTest : public ::testing::Test {
 TEST_F(UpdateSwapScriptRunTest, SwapsRemovesBackupAndStagingOpensTheNewBundleAndRemovesItself) {
   runScript();
   EXPECT_EQ(testing::readFile(target / "Contents/version"), "new");
-  EXPECT_EQ(applications(), std::vector<std::string>{"Pellora.app"});  // no backup left
+  EXPECT_EQ(testing::namesIn(target.parent_path()),
+            std::vector<std::string>{"Pellora.app"});  // no backup left
   EXPECT_FALSE(fs::exists(stagingRoot));
   EXPECT_FALSE(fs::exists(script));
   EXPECT_EQ(testing::readFile(folder / "opened"), "-n " + target.string() + " ");
@@ -131,7 +124,7 @@ TEST_F(UpdateSwapScriptRunTest, PutsTheOldBundleBackWhenTheNewOneCannotBeMoved) 
   fs::remove_all(staged);
   runScript();
   EXPECT_EQ(testing::readFile(target / "Contents/version"), "old");
-  EXPECT_EQ(applications(), std::vector<std::string>{"Pellora.app"});
+  EXPECT_EQ(testing::namesIn(target.parent_path()), std::vector<std::string>{"Pellora.app"});
   EXPECT_FALSE(fs::exists(folder / "opened"));
   EXPECT_FALSE(fs::exists(script));
 }

@@ -24,16 +24,11 @@
 #include "support/LocalHttpsServer.h"
 #include "support/TemporaryDirectory.h"
 #include "support/TestAppBundle.h"
+#include "support/UpdateStatePrinter.h"
 
 extern char** environ;
 
 namespace pellora {
-
-void PrintTo(const UpdateState& state, std::ostream* out) {
-  *out << "state " << static_cast<int>(state.kind) << " '" << state.currentVersion << state.message
-       << "' " << (state.release ? state.release->version : "") << " " << state.progress;
-}
-
 namespace {
 
 namespace fs = std::filesystem;
@@ -155,10 +150,7 @@ class AppUpdateServiceConcurrencyTest : public ::testing::Test {
                                          const std::string& prefix = "Pellora.app/",
                                          const std::function<void(const fs::path&)>& tamper = {}) {
     const auto made = folder / ("made-" + std::to_string(made_++)) / "Pellora.app";
-    bundle.writeTo(made);
-    const auto signature = std::get<ToolRunner::Result>(
-        standIns.run(PlatformTools::codesign, {"--force", "--deep", "--sign", "-", made.string()}));
-    EXPECT_EQ(signature.exitStatus, 0) << signature.standardError;
+    EXPECT_EQ(bundle.writeSignedTo(made, standIns), std::nullopt);
     if (tamper) {
       tamper(made);
     }
@@ -183,15 +175,6 @@ class AppUpdateServiceConcurrencyTest : public ::testing::Test {
 
   std::string publishedDigest() const {
     return Sha256::ofBytes(testing::readFile(root / "Pellora-2.0.0.zip"));
-  }
-
-  static std::vector<std::string> namesIn(const fs::path& path) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(path)) {
-      names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
   }
 
   testing::TemporaryDirectory folder;
@@ -391,7 +374,7 @@ TEST_F(AppUpdateServiceConcurrencyTest, SwapsInTheNewBundleOnceTheProgramHasEnde
                              {"--verify", "--deep", "--strict", installed.string()}))
                 .exitStatus,
             0);
-  EXPECT_EQ(namesIn(applications), std::vector<std::string>{"Pellora.app"});  // no backup
+  EXPECT_EQ(testing::namesIn(applications), std::vector<std::string>{"Pellora.app"});  // no backup
   EXPECT_TRUE(fs::is_empty(temporary));  // archive, staging folder and script are all gone
 }
 
