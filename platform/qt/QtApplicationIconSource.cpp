@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "core/icons/BundleIconLocator.h"
+#include "platform/qt/MaterialSymbols.h"
 
 namespace pellora {
 namespace {
@@ -109,11 +110,14 @@ std::optional<IconBitmap> QtApplicationIconSource::runningApplicationIcon(
 
 std::optional<IconBitmap> QtApplicationIconSource::symbolImage(const std::string& name,
                                                                int pixels) {
-  if (name != kApplicationSymbol) {
+  if (pixels <= 0) {
     return std::nullopt;
   }
   try {
-    return rasterizeToCGImage(drawApplicationSymbol(pixels), pixels);
+    // Template symbols are black on transparency, for the caller to tint.
+    const QImage image = name == kApplicationSymbol ? drawApplicationSymbol(pixels)
+                                                    : MaterialSymbols::image(name, pixels);
+    return rasterizeToCGImage(image, pixels);
   } catch (...) {
     return std::nullopt;
   }

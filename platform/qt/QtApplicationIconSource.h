@@ -15,7 +15,10 @@ namespace pellora {
 // Info.plist names (ICNS, PNG or any other format Qt's image readers know), of whose
 // representations the smallest that covers the requested size is drawn, else the largest. The
 // application registry and the running applications come from the lookups given at creation.
-// The "app.fill" symbol is drawn as a filled rounded square in the system grey.
+// The "app.fill" symbol, the placeholder of an application without an icon, is drawn as a filled
+// rounded square in the system grey; every other symbol the program uses is a black template
+// glyph of the icon font (MaterialSymbols), which needs a running QGuiApplication. Unknown names
+// give nothing.
 class QtApplicationIconSource final : public ApplicationIconSource {
  public:
   // Bundle identifier to a bundle location, or nothing. Called from any thread at once; must not
