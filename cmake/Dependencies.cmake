@@ -14,5 +14,5 @@ if(PELLORA_BUILD_BENCHMARKS)
 endif()
 # Qt decodes and draws images in the Linux stand-ins, and runs the application's windows.
 if(PELLORA_BUILD_APP OR PELLORA_BUILD_TESTS)
-  find_package(Qt6 REQUIRED COMPONENTS Gui)
+  find_package(Qt6 REQUIRED COMPONENTS Gui Widgets)
 endif()
