@@ -1,3 +1,2 @@
 # The scan runs against the in-memory accessibility fake of the tests.
-target_sources(pellora_${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/fakes/FakeAccessibility.cpp)
-target_include_directories(pellora_${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+target_link_libraries(pellora_${name} PRIVATE pellora_fakes)

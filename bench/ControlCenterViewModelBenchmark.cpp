@@ -15,7 +15,6 @@
 
 #include "app/viewmodel/ControlCenterViewModel.h"
 #include "core/discovery/MenuBarAgentPlistReader.h"
-#include "core/runtime/VirtualTimeScheduler.h"
 #include "fakes/FakeAccessibility.h"
 #include "fakes/FakeApplicationFolders.h"
 #include "fakes/FakeApplicationIconSource.h"
@@ -34,6 +33,7 @@
 #include "fakes/FakeWorkspace.h"
 #include "support/MenuBarAgentPlistWriter.h"
 #include "support/TemporaryDirectory.h"
+#include "support/VirtualTimeScheduler.h"
 
 namespace pellora {
 namespace {

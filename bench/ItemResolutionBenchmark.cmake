@@ -1,2 +1,2 @@
 # Resolution runs against the in-memory fakes of the tests.
-target_include_directories(pellora_${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+target_link_libraries(pellora_${name} PRIVATE pellora_fakes)

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <cstdint>
 #include <functional>
-#include <map>
-#include <memory>
 #include <string_view>
+#include <utility>
+
+#include "core/runtime/ObserverList.h"
 
 namespace pellora {
 
@@ -14,31 +14,16 @@ namespace pellora {
 class ChangeNotifier {
  public:
   using Observer = std::function<void(std::string_view property)>;
+  // Unsubscribes when destroyed, cancelled or overwritten; may outlive the notifier.
+  using Subscription = ObserverSubscription;
 
-  // Unsubscribes when destroyed; may outlive the notifier.
-  class Subscription {
-   public:
-    Subscription() = default;
-    Subscription(Subscription&&) noexcept = default;
-    Subscription& operator=(Subscription&&) noexcept = default;
-    ~Subscription();
-    void cancel();
-
-   private:
-    friend class ChangeNotifier;
-    Subscription(std::weak_ptr<std::map<std::uint64_t, Observer>> observers, std::uint64_t id)
-        : observers_(std::move(observers)), id_(id) {}
-    std::weak_ptr<std::map<std::uint64_t, Observer>> observers_;
-    std::uint64_t id_ = 0;
-  };
-
-  [[nodiscard]] Subscription observe(Observer observer);
-  void announce(std::string_view property) const;
+  [[nodiscard]] Subscription observe(Observer observer) {
+    return observers_.add(std::move(observer));
+  }
+  void announce(std::string_view property) const { observers_.notify(property); }
 
  private:
-  std::shared_ptr<std::map<std::uint64_t, Observer>> observers_ =
-      std::make_shared<std::map<std::uint64_t, Observer>>();
-  std::uint64_t nextId_ = 1;
+  ObserverList<std::string_view> observers_;
 };
 
 // A property whose every write is announced, like a published property of the platform's

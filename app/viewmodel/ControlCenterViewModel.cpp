@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <set>
 
+#include "core/base/UnicodeText.h"
 #include "core/discovery/AccessibilityStatusScanner.h"
 #include "core/l10n/AppLanguage.h"
-#include "core/text/UnicodeText.h"
 
 namespace pellora {
 namespace {
@@ -35,6 +35,7 @@ ControlCenterViewModel::ControlCenterViewModel(Services services)
                       .http = services_.http,
                       .files = services_.files,
                       .tools = services_.tools,
+                      .bundles = services_.bundles,
                       .application = services_.currentApplication,
                       .installDestination = services_.installDestination}),
       iconCache_(services_.scheduler, services_.iconSource) {

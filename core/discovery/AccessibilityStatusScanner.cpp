@@ -4,9 +4,9 @@
 #include <numeric>
 #include <unordered_set>
 
+#include "core/base/UnicodeText.h"
 #include "core/discovery/BundleIdentifiers.h"
 #include "core/runtime/FilePaths.h"
-#include "core/text/UnicodeText.h"
 
 namespace pellora {
 namespace {

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/base/Rect.h"
 #include "core/discovery/LiveStatusItemInfo.h"
-#include "core/geometry/Rect.h"
 #include "core/ports/AccessibilityService.h"
 #include "core/ports/Workspace.h"
 #include "core/runtime/Scheduler.h"

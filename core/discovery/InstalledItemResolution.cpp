@@ -5,11 +5,11 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "core/base/UnicodeText.h"
 #include "core/discovery/ApplicationFolderPrefixes.h"
 #include "core/discovery/BundleIdentifiers.h"
 #include "core/discovery/MenuBarAgentPlistReader.h"
 #include "core/runtime/FilePaths.h"
-#include "core/text/UnicodeText.h"
 
 namespace pellora {
 namespace {

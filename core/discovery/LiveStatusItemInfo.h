@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "core/geometry/Rect.h"
+#include "core/base/Rect.h"
 
 namespace pellora {
 

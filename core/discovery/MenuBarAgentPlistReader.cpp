@@ -7,10 +7,10 @@
 #include <limits>
 #include <map>
 
+#include "core/base/UnicodeText.h"
 #include "core/discovery/PropertyListReader.h"
 #include "core/runtime/FileContents.h"
 #include "core/runtime/UserFolders.h"
-#include "core/text/UnicodeText.h"
 
 namespace pellora {
 namespace {

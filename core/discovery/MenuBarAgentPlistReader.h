@@ -9,11 +9,11 @@
 #include <string_view>
 #include <vector>
 
+#include "core/base/PlistValue.h"
 #include "core/discovery/AppMetadataCache.h"
 #include "core/discovery/ApplicationFolderPrefixes.h"
 #include "core/discovery/DiscoveredPlistEntry.h"
 #include "core/discovery/ItemResolutionPorts.h"
-#include "core/discovery/PlistValue.h"
 #include "core/model/MenuBarAppItem.h"
 #include "core/ports/RunningApplication.h"
 

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string_view>
 
-#include "core/discovery/PlistValue.h"
+#include "core/base/PlistValue.h"
 
 namespace pellora {
 

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/icons/IconBitmap.h"
+#include "core/base/IconBitmap.h"
 #include "core/model/MenuBarAppItem.h"
 #include "core/ports/ApplicationIconSource.h"
 #include "core/runtime/Scheduler.h"

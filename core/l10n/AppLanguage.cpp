@@ -1,8 +1,8 @@
 #include "core/l10n/AppLanguage.h"
 
+#include "core/base/UnicodeText.h"
 #include "core/l10n/L10n.h"
 #include "core/l10n/PreferredLanguages.h"
-#include "core/text/UnicodeText.h"
 
 namespace pellora {
 

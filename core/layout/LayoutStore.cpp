@@ -4,10 +4,10 @@
 #include <limits>
 #include <utility>
 
+#include "core/base/UnicodeText.h"
 #include "core/runtime/AtomicFile.h"
 #include "core/runtime/FileContents.h"
 #include "core/runtime/UserFolders.h"
-#include "core/text/UnicodeText.h"
 
 namespace pellora {
 namespace {

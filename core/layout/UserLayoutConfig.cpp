@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <utility>
 
-#include "core/text/UnicodeText.h"
+#include "core/base/UnicodeText.h"
 #include "pellora/BuildConfig.h"
 
 namespace pellora {

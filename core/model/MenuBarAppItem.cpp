@@ -1,6 +1,6 @@
 #include "core/model/MenuBarAppItem.h"
 
-#include "core/text/UnicodeText.h"
+#include "core/base/UnicodeText.h"
 
 namespace pellora {
 

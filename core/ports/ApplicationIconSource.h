@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "core/icons/IconBitmap.h"
+#include "core/base/IconBitmap.h"
 
 namespace pellora {
 

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "core/discovery/BundleInfo.h"
+#include "core/base/BundleInfo.h"
 
 namespace pellora {
 

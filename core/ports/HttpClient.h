@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/ports/PlatformError.h"
+#include "core/base/PlatformError.h"
 
 namespace pellora {
 

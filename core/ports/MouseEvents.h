@@ -3,7 +3,7 @@
 #include <chrono>
 #include <optional>
 
-#include "core/geometry/Point.h"
+#include "core/base/Point.h"
 
 namespace pellora {
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "core/geometry/Rect.h"
+#include "core/base/Rect.h"
 
 namespace pellora {
 

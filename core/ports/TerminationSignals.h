@@ -3,7 +3,7 @@
 #include <functional>
 #include <memory>
 
-#include "core/ports/Subscription.h"
+#include "core/runtime/Subscription.h"
 
 namespace pellora {
 

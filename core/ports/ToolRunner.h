@@ -6,7 +6,7 @@
 #include <variant>
 #include <vector>
 
-#include "core/ports/PlatformError.h"
+#include "core/base/PlatformError.h"
 
 namespace pellora {
 

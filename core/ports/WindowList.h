@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "core/geometry/Rect.h"
+#include "core/base/Rect.h"
 
 namespace pellora {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/geometry/Rect.h"
+#include "core/base/Rect.h"
 #include "core/model/MenuBarAppItem.h"
 #include "core/ports/AccessibilityService.h"
 #include "core/ports/MouseEvents.h"

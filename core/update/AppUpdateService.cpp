@@ -1,9 +1,9 @@
 #include "core/update/AppUpdateService.h"
 
-#include "core/text/UnicodeText.h"
-#include "core/update/SemanticVersion.h"
-#include "core/update/Sha256.h"
-#include "core/update/URLComponents.h"
+#include "core/base/SemanticVersion.h"
+#include "core/base/Sha256.h"
+#include "core/base/URLComponents.h"
+#include "core/base/UnicodeText.h"
 #include "core/update/UpdateInstaller.h"
 
 namespace pellora {
@@ -211,7 +211,8 @@ void AppUpdateService::verifyAndInstall(const std::filesystem::path& archive,
   platform_.scheduler.postBackground(
       QualityOfService::userInitiated,
       [platform = platform_, job, reportFailure = std::move(reportFailure)] {
-        if (auto failure = UpdateInstaller(platform.files, platform.tools).install(job)) {
+        if (auto failure =
+                UpdateInstaller(platform.files, platform.tools, platform.bundles).install(job)) {
           reportFailure(std::move(*failure));
           return;
         }

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <variant>
 
+#include "core/ports/BundleInfoReader.h"
 #include "core/ports/CurrentApplication.h"
 #include "core/ports/FileSystem.h"
 #include "core/ports/HttpClient.h"
@@ -40,6 +41,7 @@ class AppUpdateService {
     HttpClient& http;
     FileSystem& files;
     ToolRunner& tools;
+    const BundleInfoReader& bundles;
     CurrentApplication& application;
     // The installed location an update replaces by default.
     std::filesystem::path installDestination = SelfInstaller::destinationURL();

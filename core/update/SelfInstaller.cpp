@@ -2,8 +2,8 @@
 
 #include <variant>
 
+#include "core/base/UTF8.h"
 #include "core/ports/PlatformTools.h"
-#include "core/text/UTF8.h"
 
 namespace pellora {
 

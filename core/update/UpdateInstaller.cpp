@@ -1,13 +1,12 @@
 #include "core/update/UpdateInstaller.h"
 
+#include "core/base/Sha256.h"
+#include "core/base/UTF8.h"
+#include "core/base/UnicodeText.h"
 #include "core/ports/PlatformTools.h"
 #include "core/runtime/RandomUUID.h"
-#include "core/text/UTF8.h"
-#include "core/text/UnicodeText.h"
 #include "core/update/AppUpdateError.h"
 #include "core/update/AppUpdateService.h"
-#include "core/update/InfoPlist.h"
-#include "core/update/Sha256.h"
 #include "core/update/UpdateSwapScript.h"
 
 namespace pellora {
@@ -126,10 +125,8 @@ std::optional<std::string> UpdateInstaller::verifyBundle(const Job& job, const S
 }
 
 bool UpdateInstaller::hasExpectedIdentity(const std::filesystem::path& bundle) const {
-  const auto infoPlist = files_.readFile(bundle / "Contents/Info.plist");
-  return infoPlist &&
-         InfoPlist::text(*infoPlist, "CFBundleIdentifier") ==
-             AppUpdateService::expectedBundleIdentifier &&
+  const auto info = bundles_.infoDictionary(bundle);
+  return info && info->text("CFBundleIdentifier") == AppUpdateService::expectedBundleIdentifier &&
          files_.isExecutableFile(bundle / "Contents/MacOS/Pellora");
 }
 

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "core/ports/BundleInfoReader.h"
 #include "core/ports/FileSystem.h"
 #include "core/ports/ToolRunner.h"
 
@@ -22,7 +23,8 @@ class UpdateInstaller {
     int processIdentifier = 0;                    // the process the script waits for
   };
 
-  UpdateInstaller(FileSystem& files, ToolRunner& tools) : files_(files), tools_(tools) {}
+  UpdateInstaller(FileSystem& files, ToolRunner& tools, const BundleInfoReader& bundles)
+      : files_(files), tools_(tools), bundles_(bundles) {}
 
   // Nothing once the swap script runs; otherwise the failure's message. The archive and the
   // staging folder are removed when the archive fails a check.
@@ -50,6 +52,7 @@ class UpdateInstaller {
 
   FileSystem& files_;
   ToolRunner& tools_;
+  const BundleInfoReader& bundles_;
 };
 
 }  // namespace pellora

@@ -12,11 +12,11 @@
 
 #include "core/ports/ApplicationFolders.h"
 #include "core/ports/ApplicationLifecycle.h"
-#include "core/ports/Subscription.h"
 #include "core/ports/SystemLog.h"
 #include "core/ports/TerminationSignals.h"
 #include "core/ports/VisibilityService.h"
 #include "core/ports/Workspace.h"
+#include "core/runtime/Subscription.h"
 #include "core/runtime/WeakOwner.h"
 #include "core/visibility/VisibilityEngineStatus.h"
 

@@ -2,16 +2,15 @@
 
 #include <unistd.h>
 
-#include "core/runtime/FileContents.h"
-#include "core/update/InfoPlist.h"
 #include "pellora/BuildConfig.h"
+#include "platform/workspace/PlistBundleInfoReader.h"
 
 namespace pellora {
 namespace {
 
 std::optional<std::string> infoString(const std::filesystem::path& bundle, const char* key) {
-  const auto bytes = FileContents::read(bundle / "Contents/Info.plist");
-  return bytes ? InfoPlist::text(*bytes, key) : std::nullopt;
+  const auto info = PlistBundleInfoReader().infoDictionary(bundle);
+  return info ? info->text(key) : std::nullopt;
 }
 
 }  // namespace

@@ -1,11 +1,10 @@
 #pragma once
 
-#include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 
 #include "core/ports/ApplicationLifecycle.h"
+#include "core/runtime/ObserverList.h"
 
 namespace pellora {
 
@@ -22,12 +21,7 @@ class LocalApplicationLifecycle final : public ApplicationLifecycle {
   void notifyWillTerminate();
 
  private:
-  struct Observers {
-    std::uint64_t nextID = 0;
-    std::map<std::uint64_t, std::function<void()>> handlers;
-  };
-  // Shared with the subscriptions, which may outlive the lifecycle object.
-  std::shared_ptr<Observers> observers_ = std::make_shared<Observers>();
+  ObserverList<> observers_;
 };
 
 }  // namespace pellora

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/ports/PlatformError.h"
+#include "core/base/PlatformError.h"
 
 namespace pellora {
 

@@ -9,7 +9,6 @@
 #include <cstring>
 #include <utility>
 
-#include "core/icons/BundleIconLocator.h"
 #include "platform/qt/MaterialSymbols.h"
 
 namespace pellora {
@@ -79,9 +78,11 @@ QImage drawApplicationSymbol(int pixels) {
 
 }  // namespace
 
-QtApplicationIconSource::QtApplicationIconSource(BundleLookup urlForApplication,
+QtApplicationIconSource::QtApplicationIconSource(const BundleInfoReader& bundles,
+                                                 BundleLookup urlForApplication,
                                                  BundleLookup runningApplicationBundle)
-    : urlForApplication_(std::move(urlForApplication)),
+    : locator_(bundles),
+      urlForApplication_(std::move(urlForApplication)),
       runningApplicationBundle_(std::move(runningApplicationBundle)) {}
 
 std::optional<std::filesystem::path> QtApplicationIconSource::applicationURL(
@@ -92,7 +93,7 @@ std::optional<std::filesystem::path> QtApplicationIconSource::applicationURL(
 std::optional<IconBitmap> QtApplicationIconSource::iconForFile(
     const std::filesystem::path& location, int pixels) {
   try {
-    const auto file = BundleIconLocator::iconFile(location);
+    const auto file = locator_.iconFile(location);
     if (!file) {
       return std::nullopt;
     }

@@ -7,7 +7,9 @@
 #include <optional>
 #include <string>
 
+#include "core/icons/BundleIconLocator.h"
 #include "core/ports/ApplicationIconSource.h"
+#include "core/ports/BundleInfoReader.h"
 
 namespace pellora {
 
@@ -25,9 +27,11 @@ class QtApplicationIconSource final : public ApplicationIconSource {
   // throw.
   using BundleLookup = std::function<std::optional<std::filesystem::path>(const std::string&)>;
 
+  // `bundles` reads the bundles' information dictionaries and must outlive the source.
   // `urlForApplication`: where the registry keeps the bundle. `runningApplicationBundle`: the
   // bundle location of the first running instance that has not terminated.
-  QtApplicationIconSource(BundleLookup urlForApplication, BundleLookup runningApplicationBundle);
+  QtApplicationIconSource(const BundleInfoReader& bundles, BundleLookup urlForApplication,
+                          BundleLookup runningApplicationBundle);
 
   std::optional<std::filesystem::path> applicationURL(const std::string& bundleIdentifier) override;
   std::optional<IconBitmap> iconForFile(const std::filesystem::path& location, int pixels) override;
@@ -40,6 +44,7 @@ class QtApplicationIconSource final : public ApplicationIconSource {
   static std::optional<IconBitmap> rasterizeToCGImage(const QImage& image, int pixels);
 
  private:
+  BundleIconLocator locator_;
   BundleLookup urlForApplication_;
   BundleLookup runningApplicationBundle_;
 };

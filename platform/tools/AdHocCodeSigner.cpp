@@ -8,8 +8,8 @@
 #include <memory>
 #include <variant>
 
+#include "core/base/Sha256.h"
 #include "core/runtime/FileContents.h"
-#include "core/update/Sha256.h"
 #include "platform/files/LocalFileSystem.h"
 
 namespace pellora {

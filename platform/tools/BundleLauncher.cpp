@@ -2,16 +2,15 @@
 
 #include <string>
 
-#include "core/runtime/FileContents.h"
-#include "core/update/InfoPlist.h"
 #include "platform/process/DetachedProcess.h"
+#include "platform/workspace/PlistBundleInfoReader.h"
 
 namespace pellora {
 namespace {
 
 std::optional<std::string> executableName(const std::filesystem::path& bundle) {
-  const auto bytes = FileContents::read(bundle / "Contents/Info.plist");
-  auto result = bytes ? InfoPlist::text(*bytes, "CFBundleExecutable") : std::nullopt;
+  const auto info = PlistBundleInfoReader().infoDictionary(bundle);
+  auto result = info ? info->text("CFBundleExecutable") : std::nullopt;
   // The name is one file in Contents/MacOS, never a path leading elsewhere.
   if (!result || result->empty() || *result == "." || *result == ".." ||
       result->find('/') != std::string::npos) {

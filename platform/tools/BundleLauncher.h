@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "core/ports/PlatformError.h"
+#include "core/base/PlatformError.h"
 
 namespace pellora {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <system_error>
 
+#include "core/base/UnicodeText.h"
 #include "core/runtime/FilePaths.h"
 #include "core/runtime/UserFolders.h"
-#include "core/text/UnicodeText.h"
 
 namespace pellora {
 namespace {

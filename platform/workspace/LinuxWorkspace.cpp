@@ -2,8 +2,8 @@
 
 #include <unistd.h>
 
+#include "core/base/UnicodeText.h"
 #include "core/runtime/FilePaths.h"
-#include "core/text/UnicodeText.h"
 #include "platform/process/DetachedProcess.h"
 #include "platform/workspace/LinuxRunningApplication.h"
 

@@ -5,7 +5,6 @@
 
 #include "StandInControl.h"
 #include "bridge/VisibilityBridge.h"
-#include "core/runtime/VirtualTimeScheduler.h"
 #include "core/visibility/TopBarVisibilityEngine.h"
 #include "fakes/FakeApplicationFolders.h"
 #include "fakes/FakeApplicationLifecycle.h"
@@ -15,6 +14,7 @@
 #include "fakes/FakeWorkspace.h"
 #include "support/ChildProcess.h"
 #include "support/TemporaryDirectory.h"
+#include "support/VirtualTimeScheduler.h"
 
 namespace pellora {
 namespace {

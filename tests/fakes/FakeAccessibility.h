@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/geometry/Rect.h"
+#include "core/base/Rect.h"
 #include "core/ports/AccessibilityService.h"
 
 namespace pellora {

@@ -3,10 +3,10 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <utility>
 #include <vector>
 
 #include "core/ports/TerminationSignals.h"
+#include "core/runtime/ObserverList.h"
 
 namespace pellora {
 
@@ -15,42 +15,23 @@ class FakeTerminationSignals final : public TerminationSignals {
  public:
   std::unique_ptr<Subscription> watch(TerminationSignal signal,
                                       std::function<void()> handler) override {
-    const int id = nextID_++;
-    watches_->emplace(id, std::pair{signal, std::move(handler)});
-    return std::make_unique<Registration>(watches_, id);
+    return std::make_unique<ObserverSubscription>(watches_[signal].add(std::move(handler)));
   }
   void exitProcess(int status) override { exitStatuses_.push_back(status); }
 
   // Runs the handlers of every watch of this signal, as the main queue would.
-  void deliver(TerminationSignal signal) {
-    auto current = *watches_;
-    for (auto& [id, watch] : current) {
-      if (watch.first == signal) {
-        watch.second();
-      }
+  void deliver(TerminationSignal signal) { watches_[signal].notify(); }
+  std::size_t watchCount() const {
+    std::size_t count = 0;
+    for (const auto& [signal, watches] : watches_) {
+      count += watches.size();
     }
+    return count;
   }
-  std::size_t watchCount() const { return watches_->size(); }
   const std::vector<int>& exitStatuses() const { return exitStatuses_; }
 
  private:
-  using Watches = std::map<int, std::pair<TerminationSignal, std::function<void()>>>;
-  class Registration final : public Subscription {
-   public:
-    Registration(std::weak_ptr<Watches> watches, int id) : watches_(watches), id_(id) {}
-    ~Registration() override {
-      if (auto watches = watches_.lock()) {
-        watches->erase(id_);
-      }
-    }
-
-   private:
-    std::weak_ptr<Watches> watches_;
-    int id_;
-  };
-
-  int nextID_ = 0;
-  std::shared_ptr<Watches> watches_ = std::make_shared<Watches>();
+  std::map<TerminationSignal, ObserverList<>> watches_;
   std::vector<int> exitStatuses_;
 };
 

@@ -5,7 +5,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "core/runtime/VirtualTimeScheduler.h"
 #include "core/trigger/StatusItemTriggerService.h"
 #include "fakes/FakeApplicationFolders.h"
 #include "fakes/FakeApplicationLifecycle.h"
@@ -20,6 +19,7 @@
 #include "support/AppBundleWriter.h"
 #include "support/ChildProcess.h"
 #include "support/TemporaryDirectory.h"
+#include "support/VirtualTimeScheduler.h"
 
 namespace pellora {
 namespace {

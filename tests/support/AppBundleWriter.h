@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-#include "core/discovery/PlistValue.h"
+#include "core/base/PlistValue.h"
 #include "support/InfoPlistWriter.h"
 
 namespace pellora::testing {

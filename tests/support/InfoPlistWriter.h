@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "core/discovery/PlistValue.h"
+#include "core/base/PlistValue.h"
 
 namespace pellora::testing {
 

@@ -1,8 +1,8 @@
 #include <nlohmann/json.hpp>
 #include <ostream>
 
-#include "app/viewmodel/MenuBarItemMerge.h"
 #include "core/discovery/MenuBarAgentPlistReader.h"
+#include "core/items/MenuBarItemMerge.h"
 #include "core/runtime/MainQueueScheduler.h"
 #include "core/visibility/TopBarVisibilityEngine.h"
 #include "platform/log/StandardErrorSystemLog.h"

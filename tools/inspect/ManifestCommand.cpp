@@ -1,9 +1,9 @@
 #include <ostream>
 #include <variant>
 
+#include "core/base/SemanticVersion.h"
 #include "core/runtime/FileContents.h"
 #include "core/update/AppUpdateService.h"
-#include "core/update/SemanticVersion.h"
 #include "tools/inspect/InspectCommand.h"
 
 namespace pellora::inspect {

@@ -43,6 +43,17 @@ TEST(ChangeNotifierTest, SubscriptionsEndWhenDestroyedEvenDuringAnAnnouncement) 
   EXPECT_EQ(second, 0);
 }
 
+TEST(ChangeNotifierTest, ReplacingASubscriptionEndsTheObserverItHeld) {
+  ChangeNotifier changes;
+  int replaced = 0;
+  int current = 0;
+  auto subscription = changes.observe([&](std::string_view) { ++replaced; });
+  subscription = changes.observe([&](std::string_view) { ++current; });
+  changes.announce("x");
+  EXPECT_EQ(replaced, 0);
+  EXPECT_EQ(current, 1);
+}
+
 TEST(PanelHoverStateTest, ResetAnnouncesOnlyFieldsThatWereSet) {
   PanelHoverState hover;
   int announcements = 0;

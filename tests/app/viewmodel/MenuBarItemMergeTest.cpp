@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ViewModelFixture.h"
-#include "app/viewmodel/MenuBarItemMerge.h"
+#include "core/items/MenuBarItemMerge.h"
 
 namespace pellora::testing {
 namespace {

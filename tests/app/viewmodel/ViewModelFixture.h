@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "app/viewmodel/ControlCenterViewModel.h"
-#include "core/runtime/VirtualTimeScheduler.h"
 #include "fakes/FakeAccessibility.h"
 #include "fakes/FakeApplicationFolders.h"
 #include "fakes/FakeApplicationIconSource.h"
@@ -28,6 +27,7 @@
 #include "fakes/FakeWindowList.h"
 #include "fakes/FakeWorkspace.h"
 #include "support/TemporaryDirectory.h"
+#include "support/VirtualTimeScheduler.h"
 
 namespace pellora {
 

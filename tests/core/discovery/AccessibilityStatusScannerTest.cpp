@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "core/discovery/AccessibilityStatusScanner.h"
-#include "core/runtime/VirtualTimeScheduler.h"
 #include "fakes/FakeAccessibility.h"
 #include "fakes/FakeWorkspace.h"
+#include "support/VirtualTimeScheduler.h"
 
 namespace pellora {
 namespace {

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "core/hotkey/GlobalHotKeyManager.h"
-#include "core/runtime/VirtualTimeScheduler.h"
 #include "fakes/FakeHotKeyEventManager.h"
 #include "fakes/FakeSystemLog.h"
+#include "support/VirtualTimeScheduler.h"
 
 namespace pellora {
 namespace {

@@ -1,16 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "core/icons/BundleIconLocator.h"
-#include "support/InfoPlistWriter.h"
+#include "fakes/FakeBundleInfoReader.h"
 #include "support/TemporaryDirectory.h"
 
 namespace pellora {
 namespace {
 
-using testing::PlistFormat;
 using testing::TemporaryDirectory;
 using testing::writeFile;
-using testing::writeInfoPlist;
 
 class BundleIconLocatorTest : public ::testing::Test {
  protected:
@@ -18,26 +16,28 @@ class BundleIconLocatorTest : public ::testing::Test {
     return bundle / "Contents" / "Resources" / name;
   }
   void addResource(const std::string& name) { writeFile(resource(name), "image bytes"); }
+  void nameIcon(const std::string& name) { bundles.set(bundle, {{"CFBundleIconFile", name}}); }
 
   TemporaryDirectory folder;
   std::filesystem::path bundle = folder / "Clock.app";
+  FakeBundleInfoReader bundles;
+  BundleIconLocator locator{bundles};
 };
 
 TEST_F(BundleIconLocatorTest, ANameWithoutExtensionPrefersIcnsThenPng) {
-  writeInfoPlist(bundle, {{"CFBundleIconFile", std::string("AppIcon")}});
+  nameIcon("AppIcon");
   addResource("AppIcon.png");
-  EXPECT_EQ(BundleIconLocator::iconFile(bundle), resource("AppIcon.png"));
+  EXPECT_EQ(locator.iconFile(bundle), resource("AppIcon.png"));
   addResource("AppIcon.icns");
-  EXPECT_EQ(BundleIconLocator::iconFile(bundle), resource("AppIcon.icns"));
+  EXPECT_EQ(locator.iconFile(bundle), resource("AppIcon.icns"));
 }
 
-TEST_F(BundleIconLocatorTest, ANameWithExtensionIsTakenAsGivenFromBothPlistFormats) {
-  for (PlistFormat format : {PlistFormat::xml, PlistFormat::binary}) {
-    writeInfoPlist(bundle, {{"CFBundleIconFile", std::string(" \tClock.png\n")}}, format);
-    addResource("Clock.png");
-    EXPECT_EQ(BundleIconLocator::iconFileName(bundle), "Clock.png");
-    EXPECT_EQ(BundleIconLocator::iconFile(bundle), resource("Clock.png"));
-  }
+TEST_F(BundleIconLocatorTest, ANameWithExtensionIsTakenAsGivenAfterTrimming) {
+  nameIcon(" \tClock.png\n");
+  addResource("Clock.png");
+  EXPECT_EQ(locator.iconFileName(bundle), "Clock.png");
+  EXPECT_EQ(locator.iconFile(bundle), resource("Clock.png"));
+  EXPECT_EQ(bundles.reads(), 2);
 }
 
 TEST_F(BundleIconLocatorTest, BundlesWithoutAUsableIconNameGiveNothing) {
@@ -57,25 +57,18 @@ TEST_F(BundleIconLocatorTest, BundlesWithoutAUsableIconNameGiveNothing) {
   writeFile(bundle / "Secret.png", "image bytes");
   addResource("Icons/AppIcon.png");
   for (const auto& c : cases) {
-    writeInfoPlist(bundle, c.entries);
-    EXPECT_EQ(BundleIconLocator::iconFile(bundle), std::nullopt) << c.what;
+    bundles.set(bundle, c.entries);
+    EXPECT_EQ(locator.iconFile(bundle), std::nullopt) << c.what;
   }
 }
 
-TEST_F(BundleIconLocatorTest, MissingOrMalformedInfoPlistsGiveNothing) {
-  EXPECT_EQ(BundleIconLocator::iconFile(bundle), std::nullopt);
-  EXPECT_EQ(BundleIconLocator::iconFile(folder / "Absent.app"), std::nullopt);
-  for (const std::string& contents : {std::string(), std::string("bplist00 broken \x01\x02"),
-                                      std::string("<?xml version=\"1.0\"?><plist><array>"
-                                                  "<string>AppIcon</string></array></plist>")}) {
-    writeFile(bundle / "Contents" / "Info.plist", contents);
-    addResource("AppIcon.icns");
-    EXPECT_EQ(BundleIconLocator::iconFile(bundle), std::nullopt) << contents;
-  }
-  // A folder where the icon file should be is no icon.
-  writeInfoPlist(bundle, {{"CFBundleIconFile", std::string("Folder")}});
+TEST_F(BundleIconLocatorTest, BundlesWithoutADictionaryOrWithAFolderAsIconGiveNothing) {
+  addResource("AppIcon.icns");
+  EXPECT_EQ(locator.iconFile(bundle), std::nullopt);
+  EXPECT_EQ(locator.iconFile(folder / "Absent.app"), std::nullopt);
+  nameIcon("Folder");
   std::filesystem::create_directories(resource("Folder.icns"));
-  EXPECT_EQ(BundleIconLocator::iconFile(bundle), std::nullopt);
+  EXPECT_EQ(locator.iconFile(bundle), std::nullopt);
 }
 
 }  // namespace

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "core/icons/IconCache.h"
-#include "core/runtime/VirtualTimeScheduler.h"
 #include "fakes/FakeApplicationIconSource.h"
+#include "support/VirtualTimeScheduler.h"
 
 namespace pellora {
 namespace {

@@ -4,9 +4,9 @@
 #include <limits>
 
 #include "core/layout/LayoutStore.h"
-#include "core/runtime/VirtualTimeScheduler.h"
 #include "fakes/FakeSystemLog.h"
 #include "support/TemporaryDirectory.h"
+#include "support/VirtualTimeScheduler.h"
 
 namespace pellora {
 namespace {

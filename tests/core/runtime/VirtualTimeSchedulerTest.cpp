@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "core/runtime/VirtualTimeScheduler.h"
 #include "core/runtime/WeakOwner.h"
+#include "support/VirtualTimeScheduler.h"
 
 namespace pellora {
 namespace {

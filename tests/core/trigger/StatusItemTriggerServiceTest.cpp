@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "core/runtime/VirtualTimeScheduler.h"
 #include "core/trigger/StatusItemTriggerService.h"
 #include "fakes/FakeAccessibility.h"
 #include "fakes/FakeApplicationFolders.h"
@@ -18,6 +17,7 @@
 #include "fakes/FakeVisibilityService.h"
 #include "fakes/FakeWindowList.h"
 #include "fakes/FakeWorkspace.h"
+#include "support/VirtualTimeScheduler.h"
 
 namespace pellora {
 

@@ -6,19 +6,20 @@
 #include <string>
 #include <vector>
 
+#include "core/base/Sha256.h"
 #include "core/ports/PlatformTools.h"
-#include "core/runtime/VirtualTimeScheduler.h"
 #include "core/update/AppUpdateService.h"
-#include "core/update/Sha256.h"
 #include "core/update/UpdateSwapScript.h"
 #include "fakes/FakeCurrentApplication.h"
 #include "fakes/FakeFileSystem.h"
 #include "fakes/FakeHttpClient.h"
 #include "fakes/FakeToolRunner.h"
 #include "platform/tools/StandInToolRunner.h"
+#include "platform/workspace/PlistBundleInfoReader.h"
 #include "support/TemporaryDirectory.h"
 #include "support/TestAppBundle.h"
 #include "support/UpdateStatePrinter.h"
+#include "support/VirtualTimeScheduler.h"
 
 namespace pellora {
 namespace {
@@ -86,6 +87,8 @@ class AppUpdateServiceTest : public ::testing::Test {
   FakeFileSystem files{temporary};
   StandInToolRunner standIns{"/opt/pellora/pellora-open"};
   FakeToolRunner tools{&standIns};
+  // The stand-in tools unpack real archives, so the real reader looks into the bundles.
+  PlistBundleInfoReader bundles;
   FakeCurrentApplication application;
   std::vector<UpdateState> states;
   std::unique_ptr<AppUpdateService> service = std::make_unique<AppUpdateService>(
@@ -93,6 +96,7 @@ class AppUpdateServiceTest : public ::testing::Test {
                                  .http = http,
                                  .files = files,
                                  .tools = tools,
+                                 .bundles = bundles,
                                  .application = application,
                                  .installDestination = applications / "Pellora.app"});
 
@@ -480,6 +484,7 @@ TEST_F(AppUpdateServiceTest, FileFailuresEndTheWorkWithTheSystemsReasonAndKeepTh
                             .http = http,
                             .files = failing,
                             .tools = tools,
+                            .bundles = bundles,
                             .application = application,
                             .installDestination = applications / "Pellora.app"});
     states.clear();

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "core/ports/PlatformTools.h"
-#include "core/runtime/VirtualTimeScheduler.h"
 #include "core/update/SelfInstaller.h"
 #include "fakes/FakeCurrentApplication.h"
 #include "fakes/FakeFileSystem.h"
@@ -12,6 +11,7 @@
 #include "platform/tools/StandInToolRunner.h"
 #include "support/TemporaryDirectory.h"
 #include "support/TestAppBundle.h"
+#include "support/VirtualTimeScheduler.h"
 
 namespace pellora {
 namespace {

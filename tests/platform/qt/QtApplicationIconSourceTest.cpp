@@ -13,10 +13,11 @@
 #include <vector>
 
 #include "core/icons/IconCache.h"
-#include "core/runtime/VirtualTimeScheduler.h"
 #include "platform/qt/QtApplicationIconSource.h"
+#include "platform/workspace/PlistBundleInfoReader.h"
 #include "support/InfoPlistWriter.h"
 #include "support/TemporaryDirectory.h"
+#include "support/VirtualTimeScheduler.h"
 
 namespace pellora {
 namespace {
@@ -89,7 +90,9 @@ class QtApplicationIconSourceTest : public ::testing::Test {
   TemporaryDirectory folder;
   std::map<std::string, std::filesystem::path> registry;
   std::map<std::string, std::filesystem::path> running;
+  PlistBundleInfoReader bundles;
   QtApplicationIconSource source{
+      bundles,
       [this](const std::string& bundle) -> std::optional<std::filesystem::path> {
         const auto found = registry.find(bundle);
         return found == registry.end() ? std::nullopt : std::optional(found->second);
@@ -198,14 +201,14 @@ TEST_F(QtApplicationIconSourceTest, TheRegistryAndRunningInstancesComeFromTheLoo
 }
 
 TEST_F(QtApplicationIconSourceTest, MissingOrFailingLookupsGiveNothing) {
-  QtApplicationIconSource withoutLookups({}, {});
+  QtApplicationIconSource withoutLookups(bundles, {}, {});
   EXPECT_EQ(withoutLookups.applicationURL("com.example.a"), std::nullopt);
   EXPECT_EQ(withoutLookups.runningApplicationIcon("com.example.a", 72), std::nullopt);
 
   const auto failing = [](const std::string&) -> std::optional<std::filesystem::path> {
     throw std::runtime_error("registry unavailable");
   };
-  QtApplicationIconSource throwing(failing, failing);
+  QtApplicationIconSource throwing(bundles, failing, failing);
   EXPECT_EQ(throwing.applicationURL("com.example.a"), std::nullopt);
   EXPECT_EQ(throwing.runningApplicationIcon("com.example.a", 72), std::nullopt);
 }
@@ -233,11 +236,11 @@ TEST_F(QtApplicationIconSourceTest, TheCacheServesDecodedBundlesAndFallsBackForT
                                     {{"AppIcon.png", encoded(solid(128, 128, Qt::red), "png")}});
 
   VirtualTimeScheduler scheduler;
-  IconCache cache(scheduler, std::make_shared<QtApplicationIconSource>(
-                                 [this](const std::string& bundle) {
-                                   return std::optional(registry.at(bundle));
-                                 },
-                                 QtApplicationIconSource::BundleLookup{}));
+  IconCache cache(
+      scheduler,
+      std::make_shared<QtApplicationIconSource>(
+          bundles, [this](const std::string& bundle) { return std::optional(registry.at(bundle)); },
+          QtApplicationIconSource::BundleLookup{}));
   int announcements = 0;
   cache.onIconsChanged = [&] { ++announcements; };
   const std::vector<MenuBarAppItem> items = {

@@ -12,15 +12,16 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/base/Sha256.h"
 #include "core/ports/PlatformTools.h"
 #include "core/runtime/MainQueueScheduler.h"
 #include "core/update/AppUpdateService.h"
-#include "core/update/Sha256.h"
 #include "fakes/FakeCurrentApplication.h"
 #include "fakes/FakeToolRunner.h"
 #include "platform/files/LocalFileSystem.h"
 #include "platform/http/CurlHttpClient.h"
 #include "platform/tools/StandInToolRunner.h"
+#include "platform/workspace/PlistBundleInfoReader.h"
 #include "support/LocalHttpsServer.h"
 #include "support/TemporaryDirectory.h"
 #include "support/TestAppBundle.h"
@@ -191,6 +192,7 @@ class AppUpdateServiceConcurrencyTest : public ::testing::Test {
   LocalFileSystem files{temporary};
   StandInToolRunner standIns{PELLORA_OPEN_PROGRAM};
   FakeToolRunner tools{&standIns};
+  PlistBundleInfoReader bundles;
   FakeCurrentApplication application;
   std::vector<UpdateState> states;
   std::unique_ptr<AppUpdateService> service = std::make_unique<AppUpdateService>(
@@ -198,6 +200,7 @@ class AppUpdateServiceConcurrencyTest : public ::testing::Test {
                                  .http = http,
                                  .files = files,
                                  .tools = tools,
+                                 .bundles = bundles,
                                  .application = application,
                                  .installDestination = installed});
 

@@ -1,4 +1,4 @@
-#include "core/update/URLComponents.h"
+#include "core/base/URLComponents.h"
 
 #include <algorithm>
 

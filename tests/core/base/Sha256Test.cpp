@@ -4,8 +4,8 @@
 #include <string>
 #include <variant>
 
+#include "core/base/Sha256.h"
 #include "core/update/AppUpdateService.h"
-#include "core/update/Sha256.h"
 #include "support/TemporaryDirectory.h"
 
 namespace pellora {

@@ -1,4 +1,4 @@
-#include "core/text/UTF8.h"
+#include "core/base/UTF8.h"
 
 #include <unicode/utf8.h>
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/text/UnicodeText.h"
+#include "core/base/UnicodeText.h"
 
 namespace pellora {
 namespace {

@@ -1,4 +1,4 @@
-#include "core/runtime/VirtualTimeScheduler.h"
+#include "support/VirtualTimeScheduler.h"
 
 #include <algorithm>
 #include <atomic>

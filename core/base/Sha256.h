@@ -6,7 +6,7 @@
 #include <string_view>
 #include <variant>
 
-#include "core/ports/PlatformError.h"
+#include "core/base/PlatformError.h"
 
 namespace pellora {
 

@@ -1,4 +1,4 @@
-#include "core/text/UnicodeText.h"
+#include "core/base/UnicodeText.h"
 
 #include <unicode/brkiter.h>
 #include <unicode/coll.h>

@@ -1,4 +1,4 @@
-#include "core/update/Sha256.h"
+#include "core/base/Sha256.h"
 
 #include <openssl/evp.h>
 

@@ -1,4 +1,4 @@
-#include "core/discovery/BundleInfo.h"
+#include "core/base/BundleInfo.h"
 
 namespace pellora {
 

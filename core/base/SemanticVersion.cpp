@@ -1,10 +1,10 @@
-#include "core/update/SemanticVersion.h"
+#include "core/base/SemanticVersion.h"
 
 #include <charconv>
 #include <tuple>
 #include <vector>
 
-#include "core/text/UnicodeText.h"
+#include "core/base/UnicodeText.h"
 
 namespace pellora {
 namespace {

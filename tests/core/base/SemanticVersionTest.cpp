@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "core/update/SemanticVersion.h"
+#include "core/base/SemanticVersion.h"
 
 namespace pellora {
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "core/update/URLComponents.h"
+#include "core/base/URLComponents.h"
 
 namespace pellora {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/discovery/PlistValue.h"
+#include "core/base/PlistValue.h"
 
 namespace pellora {
 

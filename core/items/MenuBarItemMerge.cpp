@@ -1,4 +1,4 @@
-#include "app/viewmodel/MenuBarItemMerge.h"
+#include "core/items/MenuBarItemMerge.h"
 
 #include "core/discovery/MenuBarAgentPlistReader.h"
 
