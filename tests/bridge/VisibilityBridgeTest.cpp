@@ -2,6 +2,7 @@
 #include <signal.h>
 
 #include <sstream>
+#include <stdexcept>
 
 #include "StandInControl.h"
 #include "bridge/VisibilityBridge.h"
@@ -78,6 +79,26 @@ TEST_F(VisibilityBridgeTest, ServiceThatMakesNothingGivesError101AtOnce) {
             (VisibilityError{kDomain, 101,
                              "Failed to instantiate menu bar visibility configuration or "
                              "assertion."}));
+}
+
+TEST_F(VisibilityBridgeTest, ACompletionThatThrowsIsStillCalledExactlyOnce) {
+  const std::vector<std::pair<const char*, std::int64_t>> cases = {
+      {"/nonexistent/MenuBarClientCore", 100},
+      {PELLORA_STANDIN_RETURNS_NOTHING, 101},
+      {PELLORA_STANDIN_FAILS_ACTIVATION, 102},
+  };
+  for (const auto& [path, code] : cases) {
+    VisibilityBridge bridge(scheduler, log, path);
+    std::vector<std::int64_t> codes;
+    EXPECT_NO_THROW(
+        bridge.MBVisibilityActivate({0}, {"com.example.a"},
+                                    [&codes](auto, std::optional<VisibilityError> error) {
+                                      codes.push_back(error ? error->code : 0);
+                                      throw std::runtime_error("view is gone");
+                                    }))
+        << path;
+    EXPECT_EQ(codes, std::vector<std::int64_t>{code}) << path;
+  }
 }
 
 TEST_F(VisibilityBridgeTest, FailureRaisedDuringActivationGivesError102AtOnce) {
