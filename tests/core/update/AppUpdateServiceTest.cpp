@@ -121,6 +121,8 @@ TEST_F(AppUpdateServiceTest, RequestsTheTrimmedFeedWithTheRunningVersionUnlessIt
     const auto& request = http.dataCalls.back().request;
     EXPECT_EQ(request.url, c.requested);
     EXPECT_EQ(request.timeoutSeconds, 15);
+    EXPECT_EQ(request.totalTimeoutSeconds, 60);
+    EXPECT_EQ(request.maximumBodyBytes, 1024u * 1024u);
     EXPECT_EQ(request.headers,
               (std::vector<std::pair<std::string, std::string>>{
                   {"Accept", "application/json"}, {"User-Agent", "Pellora/1.2.0-beta+1"}}));
@@ -258,6 +260,7 @@ TEST_F(AppUpdateServiceTest, DownloadsWithTheBundlesVersionAndTheSessionLimits) 
     EXPECT_EQ(download.request.headers,
               (std::vector<std::pair<std::string, std::string>>{{"User-Agent", c.userAgent}}));
     EXPECT_EQ(download.request.timeoutSeconds, 60);
+    EXPECT_EQ(download.request.totalTimeoutSeconds, 300);
     EXPECT_EQ(download.configuration.requestTimeoutSeconds, 30);
     EXPECT_EQ(download.configuration.resourceTimeoutSeconds, 300);
   }
@@ -274,6 +277,45 @@ TEST_F(AppUpdateServiceTest, ReportsProgressOnlyWhenTheLengthIsKnownClampedToOne
   EXPECT_EQ(states, (std::vector<UpdateState>{UpdateState::downloading(release(), 0),
                                               UpdateState::downloading(release(), 0.25),
                                               UpdateState::downloading(release(), 1.0)}));
+}
+
+TEST_F(AppUpdateServiceTest, ProgressIsPublishedAtMostEveryPercentOrTenthOfASecond) {
+  service->downloadAndInstall(release(), record());
+  auto& delegate = *http.downloads.back().delegate;
+  const auto published = [&] {
+    scheduler.runUntilIdle();
+    std::vector<double> progress;
+    for (const auto& state : states) {
+      progress.push_back(state.progress);
+    }
+    states.clear();
+    return progress;
+  };
+  // A fast download: five hundred blocks of a thousandth each within one instant.
+  for (int block = 1; block <= 500; ++block) {
+    delegate.didWriteData(block, 1000);
+  }
+  const auto fast = published();
+  ASSERT_GE(fast.size(), 40u);
+  EXPECT_EQ(fast.front(), 0);
+  for (std::size_t i = 1; i < fast.size(); ++i) {  // about each percent, never closer
+    EXPECT_GE(fast[i] - fast[i - 1], 0.01 - 1e-9) << i;
+    EXPECT_LE(fast[i] - fast[i - 1], 0.011 + 1e-9) << i;
+  }
+  EXPECT_GE(fast.back(), 0.489);
+  // A slow download: a thousandth per eighth of a second, each one shown.
+  for (int block = 501; block <= 505; ++block) {
+    scheduler.advanceBy(0.125);
+    delegate.didWriteData(block, 1000);
+  }
+  EXPECT_EQ(published(), (std::vector<double>{0.501, 0.502, 0.503, 0.504, 0.505}));
+  // Less than both: nothing, until the end, which always shows.
+  scheduler.advanceBy(0.05);
+  delegate.didWriteData(506, 1000);
+  delegate.didWriteData(506, 1000);
+  EXPECT_TRUE(published().empty());
+  delegate.didWriteData(1000, 1000);
+  EXPECT_EQ(published(), std::vector<double>{1.0});
 }
 
 TEST_F(AppUpdateServiceTest, ADownloadFinishesOnceEvenWhenBothEndingsArrive) {
