@@ -87,6 +87,13 @@ extern "C" void activationFinished(void* context, const pvs_error* error) {
   }
 }
 
+// Empties `completion` before calling it with the failure, so that nothing can call it a second
+// time, not even when it throws.
+void callOnce(VisibilityService::ActivationCompletion& completion, VisibilityError failure) {
+  auto once = std::exchange(completion, nullptr);
+  once(nullptr, std::move(failure));
+}
+
 }  // namespace
 
 VisibilityBridge::VisibilityBridge(Scheduler& scheduler, SystemLog& log,
@@ -128,16 +135,18 @@ bool VisibilityBridge::MBVisibilityIsAvailable() {
 void VisibilityBridge::MBVisibilityActivate(
     const std::vector<std::int64_t>& allowedSystemItems,
     const std::vector<std::string>& allowedBundleIdentifiers, ActivationCompletion completion) {
-  if (!MBVisibilityIsAvailable()) {
-    completion(nullptr, MBMakeError(unavailableCode, kUnavailableMessage));
-    return;
-  }
   try {
+    if (!MBVisibilityIsAvailable()) {
+      callOnce(completion, MBMakeError(unavailableCode, kUnavailableMessage));
+      return;
+    }
     activate(allowedSystemItems, allowedBundleIdentifiers, completion);
   } catch (const std::exception& failure) {
-    if (completion) {  // still ours unless the service already holds it
-      completion(nullptr,
-                 MBMakeError(serviceFailureCode, std::string("std::exception: ") + failure.what()));
+    // Still set only when neither the service nor an earlier call took it: a completion that
+    // threw has had its call.
+    if (completion) {
+      callOnce(completion,
+               MBMakeError(serviceFailureCode, std::string("std::exception: ") + failure.what()));
     }
   }
 }
@@ -163,7 +172,7 @@ void VisibilityBridge::activate(const std::vector<std::int64_t>& allowedSystemIt
   pvs_assertion* raw = service.assertionCreate();
   auto assertion = raw ? std::make_shared<BridgeAssertion>(entryPoints_, raw) : nullptr;
   if (!configuration || !assertion) {
-    completion(nullptr, MBMakeError(instantiationFailedCode, kInstantiationFailedMessage));
+    callOnce(completion, MBMakeError(instantiationFailedCode, kInstantiationFailedMessage));
     return;
   }
 
@@ -173,7 +182,7 @@ void VisibilityBridge::activate(const std::vector<std::int64_t>& allowedSystemIt
                                 &raised) != 0) {
     // A raised failure never reaches the callback, so the context is still ours.
     std::unique_ptr<PendingActivation> reclaimed(pending);
-    reclaimed->completion(nullptr, MBMakeError(serviceFailureCode, describe(raised)));
+    callOnce(reclaimed->completion, MBMakeError(serviceFailureCode, describe(raised)));
   }
 }
 

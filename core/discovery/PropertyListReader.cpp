@@ -2,6 +2,8 @@
 
 #include <plist/plist.h>
 
+#include <charconv>
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <memory>
@@ -41,6 +43,80 @@ PlistValue toValue(plist_t node) {
   }
 }
 
+constexpr std::string_view kBinaryMagic = "bplist00";
+constexpr std::string_view kIntegerOpen = "<integer>";
+constexpr std::string_view kIntegerClose = "</integer>";
+constexpr std::string_view kUnreadableValue = "<data></data>";
+
+// An XML integer as written in property lists: optional sign, decimal digits, within 64 bits.
+std::optional<std::int64_t> decimalInteger(std::string_view text) {
+  constexpr std::string_view kSpace = " \t\r\n";
+  const auto first = text.find_first_not_of(kSpace);
+  if (first == std::string_view::npos) {
+    return std::nullopt;
+  }
+  text = text.substr(first, text.find_last_not_of(kSpace) - first + 1);
+  const std::size_t firstDigit = text.front() == '+' || text.front() == '-' ? 1 : 0;
+  if (firstDigit == text.size() || text[firstDigit] < '0' || text[firstDigit] > '9') {
+    return std::nullopt;
+  }
+  if (text.front() == '+') {
+    text.remove_prefix(1);  // from_chars takes a minus sign only
+  }
+  std::int64_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, 10);
+  if (error != std::errc() || end != text.data() + text.size()) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+// libplist reads XML integers with C's rules: "010" is 8, "0x10" is 16, and values beyond 64 bits
+// wrap. Every integer element is rewritten before it sees them: a decimal one in its plain form,
+// any other as a value of no readable type, which readers treat like any value of a wrong type.
+std::string withDecimalIntegers(std::string_view xml) {
+  std::string result;
+  result.reserve(xml.size());
+  std::size_t position = 0;
+  while (position < xml.size()) {
+    const auto tag = xml.find('<', position);
+    if (tag == std::string_view::npos) {
+      break;
+    }
+    const auto rest = xml.substr(tag);
+    // Comments and character data are copied as they are, whatever they hold.
+    const auto past = [&](std::string_view end) {
+      const auto found = xml.find(end, tag);
+      return found == std::string_view::npos ? xml.size() : found + end.size();
+    };
+    std::size_t skipTo = tag + 1;
+    if (rest.starts_with("<!--")) {
+      skipTo = past("-->");
+    } else if (rest.starts_with("<![CDATA[")) {
+      skipTo = past("]]>");
+    } else if (rest.starts_with(kIntegerOpen)) {
+      const auto contentStart = tag + kIntegerOpen.size();
+      const auto close = xml.find(kIntegerClose, contentStart);
+      if (close != std::string_view::npos) {
+        const auto content = xml.substr(contentStart, close - contentStart);
+        result.append(xml.substr(position, tag - position));
+        const auto value = decimalInteger(content);
+        result.append(value ? std::string(kIntegerOpen) + std::to_string(*value) +
+                                  std::string(kIntegerClose)
+                            : std::string(kUnreadableValue));
+        position = close + kIntegerClose.size();
+        continue;
+      }
+    }
+    result.append(xml.substr(position, skipTo - position));
+    position = skipTo;
+  }
+  if (position < xml.size()) {
+    result.append(xml.substr(position));
+  }
+  return result;
+}
+
 PlistDictionary toDictionary(plist_t dictionary) {
   PlistDictionary entries;
   plist_dict_iter iterator = nullptr;
@@ -66,6 +142,14 @@ std::optional<PlistDictionary> PropertyListReader::dictionary(std::string_view b
                                                               std::optional<std::string_view> key) {
   if (bytes.empty() || bytes.size() > std::numeric_limits<uint32_t>::max()) {
     return std::nullopt;
+  }
+  std::string rewritten;
+  if (!bytes.starts_with(kBinaryMagic)) {
+    rewritten = withDecimalIntegers(bytes);
+    bytes = rewritten;
+    if (bytes.size() > std::numeric_limits<uint32_t>::max()) {
+      return std::nullopt;
+    }
   }
   plist_t parsed = nullptr;
   plist_from_memory(bytes.data(), static_cast<uint32_t>(bytes.size()), &parsed);

@@ -99,6 +99,10 @@ LayoutStore::LayoutStore(std::filesystem::path fileURL, Scheduler& scheduler, Sy
       persistence_(persistence),
       ioQueue_(
           scheduler.makeSerialQueue("com.quorlin.Pellora.layoutStore", QualityOfService::utility)) {
+  // Writers killed mid-write leave their temporary files; nobody else would ever remove them.
+  if (persistence_ == Persistence::writesFile) {
+    AtomicFile::removeLeftovers(fileURL_);
+  }
   LoadedLayout loaded = load(fileURL_);
   config_ = std::move(loaded.config);
   writer_ =

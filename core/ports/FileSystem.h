@@ -25,6 +25,8 @@ class FileSystem {
 
   // Whether something exists at the path, following symbolic links.
   virtual bool fileExists(const Path& path) const = 0;
+  // Whether the path itself is a folder; a symbolic link is not one, wherever it leads.
+  virtual bool isRealDirectory(const Path& path) const = 0;
   // Whether the path names a regular file (after links) that this user may execute.
   virtual bool isExecutableFile(const Path& path) const = 0;
   // The path made absolute, with "." and ".." removed and symbolic links of the existing part
@@ -34,6 +36,10 @@ class FileSystem {
   virtual std::optional<std::vector<Path>> contentsOfDirectory(const Path& folder) const = 0;
   // The whole content of a regular file, or nothing.
   virtual std::optional<std::string> readFile(const Path& path) const = 0;
+  // Nothing when `item` can be renamed into `folder` in one step, without copying: the folder is
+  // a folder this user may write to, on the same file system as the item. Otherwise the reason.
+  virtual std::optional<PlatformError> checkMovableInOneStep(const Path& item,
+                                                             const Path& folder) const = 0;
 
   virtual std::optional<PlatformError> createDirectories(const Path& folder) = 0;
   // Renames, or copies and removes across volumes. Fails when something exists at `to`.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -27,6 +28,10 @@ class HttpClient {
     std::vector<std::pair<std::string, std::string>> headers;
     // Longest wait for the connection or for the next bytes, in seconds.
     double timeoutSeconds = 60;
+    // Longest whole request, in seconds, however steadily the bytes come.
+    double totalTimeoutSeconds = 600;
+    // Data tasks: the longest body taken; reading stops beyond it (0: no limit).
+    std::size_t maximumBodyBytes = 0;
   };
 
   struct Response {
@@ -37,10 +42,12 @@ class HttpClient {
     std::optional<Response> response;  // set unless `error`
     std::string body;
     std::optional<PlatformError> error;  // transport failure, cancellation included
+    // The body went beyond the request's `maximumBodyBytes`; `body` is then empty (`response`
+    // is still set), which no reader of a body takes for what it expected.
+    bool bodyTooLarge = false;
   };
 
-  // Limits of a download session; the shorter of its request timeout and the request's own
-  // applies.
+  // Limits of a download session; the shorter of each and the request's own applies.
   struct DownloadConfiguration {
     double requestTimeoutSeconds = 60;       // longest wait for the connection or the next bytes
     double resourceTimeoutSeconds = 604800;  // longest whole transfer

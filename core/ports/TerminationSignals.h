@@ -26,7 +26,8 @@ class TerminationSignals {
   // calls `handler`. When it is destroyed the earlier disposition of the signal returns.
   virtual std::unique_ptr<Subscription> watch(TerminationSignal signal,
                                               std::function<void()> handler) = 0;
-  // Ends the process normally (buffered output is written) with this exit status.
+  // Ends the process at once with this exit status. Buffered output is written, but nothing is
+  // destroyed: background threads may still be at work with the program's objects.
   virtual void exitProcess(int status) = 0;
 };
 

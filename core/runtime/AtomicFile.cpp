@@ -10,6 +10,27 @@
 namespace pellora {
 namespace {
 
+constexpr std::string_view kTemporarySuffix = ".tmp-";
+constexpr std::size_t kTemporaryUniqueLength = 6;  // the "XXXXXX" that mkostemp replaces
+
+// The name, without the unique part, of the temporary files written for `target`.
+std::string temporaryPrefix(const std::filesystem::path& target) {
+  return "." + target.filename().string() + std::string(kTemporarySuffix);
+}
+
+bool isTemporaryName(const std::string& name, const std::string& prefix) {
+  if (name.size() != prefix.size() + kTemporaryUniqueLength || !name.starts_with(prefix)) {
+    return false;
+  }
+  for (std::size_t i = prefix.size(); i < name.size(); ++i) {
+    const char c = name[i];
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) {
+      return false;
+    }
+  }
+  return true;
+}
+
 std::string failure(std::string_view action, const std::filesystem::path& path, int error) {
   return std::string(action) + " \"" + path.string() +
          "\": " + std::error_code(error, std::generic_category()).message();
@@ -44,8 +65,7 @@ std::optional<std::string> AtomicFile::write(const std::filesystem::path& target
                                              std::string_view bytes) {
   const std::filesystem::path folder =
       target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
-  std::string name(1, '.');
-  name.append(target.filename().string()).append(".tmp-XXXXXX");
+  const std::string name = temporaryPrefix(target) + std::string(kTemporaryUniqueLength, 'X');
   std::string temporary = (folder / name).string();
   const int descriptor = ::mkostemp(temporary.data(), O_CLOEXEC);
   if (descriptor < 0) {
@@ -69,6 +89,21 @@ std::optional<std::string> AtomicFile::write(const std::filesystem::path& target
   }
   syncFolder(folder);
   return std::nullopt;
+}
+
+void AtomicFile::removeLeftovers(const std::filesystem::path& target) {
+  const std::filesystem::path folder =
+      target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+  const auto prefix = temporaryPrefix(target);
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
+       it.increment(error)) {
+    std::error_code ignored;
+    if (it->is_regular_file(ignored) && !it->is_symlink(ignored) &&
+        isTemporaryName(it->path().filename().string(), prefix)) {
+      std::filesystem::remove(it->path(), ignored);
+    }
+  }
 }
 
 }  // namespace pellora

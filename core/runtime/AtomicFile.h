@@ -16,6 +16,10 @@ class AtomicFile {
   // description of what failed (the temporary file is then removed). Never throws.
   static std::optional<std::string> write(const std::filesystem::path& target,
                                           std::string_view bytes);
+  // Removes the temporary files that writers of `target` killed mid-write left in its folder
+  // (".<name>.tmp-" and six letters or digits), and nothing else. Call it while no other writer
+  // of `target` runs. Never throws.
+  static void removeLeftovers(const std::filesystem::path& target);
 };
 
 }  // namespace pellora

@@ -4,12 +4,17 @@
 #include "core/base/Sha256.h"
 #include "core/base/URLComponents.h"
 #include "core/base/UnicodeText.h"
+#include "core/update/DownloadProgressThrottle.h"
 #include "core/update/UpdateInstaller.h"
 
 namespace pellora {
 namespace {
 
 constexpr double kCheckTimeoutSeconds = 15;
+// A manifest is a few hundred bytes; a server sending more, or sending it slowly without end, is
+// not answering with one.
+constexpr double kCheckTotalTimeoutSeconds = 60;
+constexpr std::size_t kManifestMaximumBytes = 1024 * 1024;
 constexpr double kDownloadTimeoutSeconds = 60;
 constexpr HttpClient::DownloadConfiguration kDownloadConfiguration{.requestTimeoutSeconds = 30,
                                                                    .resourceTimeoutSeconds = 300};
@@ -96,7 +101,9 @@ void AppUpdateService::checkForUpdates(std::string_view feedURLString,
   HttpClient::Request request{
       .url = *url,
       .headers = {{"Accept", "application/json"}, {"User-Agent", "Pellora/" + currentVersion}},
-      .timeoutSeconds = kCheckTimeoutSeconds};
+      .timeoutSeconds = kCheckTimeoutSeconds,
+      .totalTimeoutSeconds = kCheckTotalTimeoutSeconds,
+      .maximumBodyBytes = kManifestMaximumBytes};
   activeCheckTask_ = platform_.http.startDataTask(
       std::move(request),
       onMainQueue<HttpClient::DataResult>(
@@ -154,11 +161,17 @@ void AppUpdateService::downloadAndInstall(const UpdateReleaseInfo& release,
   }
   const auto generation = ++downloadGeneration_;
   onStateChange(UpdateState::downloading(release, 0));
+  auto throttle = std::make_shared<DownloadProgressThrottle>(platform_.scheduler);
   activeDownloadDelegate_ = std::make_shared<UpdateDownloadDelegate>(
       platform_.files,
-      onMainQueue<double>([this, generation, release, onStateChange](double progress) {
-        reportProgress(generation, release, progress, onStateChange);
-      }),
+      [throttle,
+       report = onMainQueue<double>([this, generation, release, onStateChange](double progress) {
+         reportProgress(generation, release, progress, onStateChange);
+       })](double progress) {
+        if (throttle->admits(progress)) {
+          report(progress);
+        }
+      },
       onMainQueue<UpdateDownloadDelegate::Result>(
           [this, generation, release, onStateChange](UpdateDownloadDelegate::Result result) {
             finishDownload(generation, result, release, onStateChange);
@@ -166,7 +179,8 @@ void AppUpdateService::downloadAndInstall(const UpdateReleaseInfo& release,
   HttpClient::Request request{
       .url = release.downloadURL,
       .headers = {{"User-Agent", "Pellora/" + currentAppVersion(platform_.application)}},
-      .timeoutSeconds = kDownloadTimeoutSeconds};
+      .timeoutSeconds = kDownloadTimeoutSeconds,
+      .totalTimeoutSeconds = kDownloadConfiguration.resourceTimeoutSeconds};
   activeDownloadSession_ = platform_.http.startDownload(std::move(request), kDownloadConfiguration,
                                                         activeDownloadDelegate_);
 }

@@ -18,7 +18,9 @@ std::optional<SelfInstallError> SelfInstaller::installToApplicationsAndRelaunch(
   if (bundle.extension() != ".app") {
     return SelfInstallError::notAnAppBundle();
   }
-  if (bundle != platform.destination) {
+  // Both sides resolved: the destination may be reached through a link (an Applications folder
+  // that is a link, or a link to the running bundle), and removing it would remove this program.
+  if (bundle != platform.files.resolvingSymlinks(platform.destination)) {
     if (auto error = copyAndSign(platform, bundle)) {
       return error;
     }

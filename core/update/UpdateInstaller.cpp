@@ -41,14 +41,26 @@ std::optional<std::string> UpdateInstaller::install(const Job& job) {
   if (auto failure = verifyBundle(job, staging, *bundle)) {
     return failure;
   }
+  // Once this program has quit nobody could tell the user that the swap failed: whatever would
+  // stop the script's moves is found now, while the program still runs.
+  if (const auto error = files_.checkMovableInOneStep(*bundle, job.target.parent_path())) {
+    return discard(job, staging, error->localizedDescription);
+  }
   files_.removeItem(job.archive);
   return startSwap(job, staging, *bundle);
 }
 
 std::optional<std::filesystem::path> UpdateInstaller::locateBundle(
     const std::filesystem::path& folder) const {
+  // The swap moves the located path itself into place: a link there would become the installed
+  // "application" and lead into the removed staging folder, so the bundle and every folder on
+  // its way must be folders of their own.
+  const auto realFolder =
+      [this](const std::filesystem::path& path) -> std::optional<std::filesystem::path> {
+    return files_.isRealDirectory(path) ? std::optional(path) : std::nullopt;
+  };
   if (files_.fileExists(folder / "Pellora.app")) {
-    return folder / "Pellora.app";
+    return realFolder(folder / "Pellora.app");
   }
   const auto entries = files_.contentsOfDirectory(folder);
   if (!entries) {
@@ -56,12 +68,12 @@ std::optional<std::filesystem::path> UpdateInstaller::locateBundle(
   }
   for (const auto& entry : *entries) {
     if (entry.extension() == ".app") {
-      return entry;
+      return realFolder(entry);
     }
   }
   for (const auto& entry : *entries) {
     if (files_.fileExists(entry / "Pellora.app")) {
-      return entry / "Pellora.app";
+      return files_.isRealDirectory(entry) ? realFolder(entry / "Pellora.app") : std::nullopt;
     }
   }
   return std::nullopt;

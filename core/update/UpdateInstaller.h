@@ -27,11 +27,13 @@ class UpdateInstaller {
       : files_(files), tools_(tools), bundles_(bundles) {}
 
   // Nothing once the swap script runs; otherwise the failure's message. The archive and the
-  // staging folder are removed when the archive fails a check.
+  // staging folder are removed when the archive fails a check, and when the staged bundle could
+  // not be renamed into the target's folder (not writable, or another file system).
   std::optional<std::string> install(const Job& job);
 
   // The application bundle in `folder`: "Pellora.app" itself, else the first ".app" entry, else
-  // the first entry holding a "Pellora.app".
+  // the first entry holding a "Pellora.app". Nothing when the one found, or the entry holding it,
+  // is a symbolic link rather than a folder.
   std::optional<std::filesystem::path> locateBundle(const std::filesystem::path& folder) const;
 
  private:

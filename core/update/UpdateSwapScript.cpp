@@ -64,8 +64,10 @@ std::string UpdateSwapScript::make(int processIdentifier, const Paths& paths) {
          "  " +
          openWord +
          " -n \"$TARGET\"\n"
-         "else\n"
-         "  [ -d \"$BACKUP\" ] && mv \"$BACKUP\" \"$TARGET\"\n"
+         "elif [ -d \"$BACKUP\" ] && mv \"$BACKUP\" \"$TARGET\"; then\n"
+         "  " +
+         openWord +
+         " -n \"$TARGET\"\n"
          "fi\n"
          "rm -f \"$SELF_SCRIPT\"";
 }

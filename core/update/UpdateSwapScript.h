@@ -7,8 +7,9 @@
 namespace pellora {
 
 // The shell script that outlives the program: it waits for the old process to end, swaps the
-// installed bundle for the staged one (putting the old one back when that fails), relaunches it
-// and removes itself.
+// installed bundle for the staged one, relaunches it and removes itself. When the new bundle
+// cannot be moved into place the old one is put back and relaunched, so that the user is never
+// left without the program.
 class UpdateSwapScript {
  public:
   struct Paths {

@@ -1,6 +1,7 @@
 #include "platform/files/LocalFileSystem.h"
 
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -62,6 +63,11 @@ bool LocalFileSystem::fileExists(const Path& path) const {
   return fs::exists(path, ignored);
 }
 
+bool LocalFileSystem::isRealDirectory(const Path& path) const {
+  std::error_code ignored;
+  return fs::is_directory(fs::symlink_status(path, ignored));
+}
+
 bool LocalFileSystem::isExecutableFile(const Path& path) const {
   std::error_code ignored;
   return fs::is_regular_file(path, ignored) && ::access(path.c_str(), X_OK) == 0;
@@ -95,6 +101,28 @@ std::optional<std::vector<FileSystem::Path>> LocalFileSystem::contentsOfDirector
 
 std::optional<std::string> LocalFileSystem::readFile(const Path& path) const {
   return FileContents::read(path);
+}
+
+std::optional<PlatformError> LocalFileSystem::checkMovableInOneStep(const Path& item,
+                                                                    const Path& folder) const {
+  const auto refusal = [&](int code) {
+    return failure("move " + item.string() + " into", folder, errnoCode(code));
+  };
+  struct stat itemStatus {};
+  struct stat folderStatus {};
+  if (::lstat(item.c_str(), &itemStatus) != 0 || ::stat(folder.c_str(), &folderStatus) != 0) {
+    return refusal(errno);
+  }
+  if (!S_ISDIR(folderStatus.st_mode)) {
+    return refusal(ENOTDIR);
+  }
+  if (::access(folder.c_str(), W_OK | X_OK) != 0) {
+    return refusal(errno);
+  }
+  if (itemStatus.st_dev != folderStatus.st_dev) {
+    return refusal(EXDEV);
+  }
+  return std::nullopt;
 }
 
 std::optional<PlatformError> LocalFileSystem::createDirectories(const Path& folder) {

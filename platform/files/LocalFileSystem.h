@@ -14,10 +14,13 @@ class LocalFileSystem final : public FileSystem {
 
   Path temporaryDirectory() const override;
   bool fileExists(const Path& path) const override;
+  bool isRealDirectory(const Path& path) const override;
   bool isExecutableFile(const Path& path) const override;
   Path resolvingSymlinks(const Path& path) const override;
   std::optional<std::vector<Path>> contentsOfDirectory(const Path& folder) const override;
   std::optional<std::string> readFile(const Path& path) const override;
+  std::optional<PlatformError> checkMovableInOneStep(const Path& item,
+                                                     const Path& folder) const override;
 
   std::optional<PlatformError> createDirectories(const Path& folder) override;
   std::optional<PlatformError> moveItem(const Path& from, const Path& to) override;

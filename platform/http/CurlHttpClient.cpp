@@ -152,7 +152,7 @@ class Easy {
       headers_ = curl_slist_append(headers_, (name + ": " + value).c_str());
     }
     curl_easy_setopt(curl_, CURLOPT_HTTPHEADER, headers_);
-    setTimeouts(request.timeoutSeconds, 0);
+    setTimeouts(request.timeoutSeconds, request.totalTimeoutSeconds);
   }
 
   CURL* curl_;
@@ -163,9 +163,22 @@ class Easy {
   std::optional<PlatformError> setupError_;
 };
 
-size_t appendToBody(char* data, size_t size, size_t count, void* body) {
-  static_cast<std::string*>(body)->append(data, size * count);
-  return size * count;
+// Receives a data task's body, up to its limit.
+struct BodySink {
+  std::string body;
+  std::size_t limit = 0;  // 0: none
+  bool tooLarge = false;
+};
+
+size_t appendToBody(char* data, size_t size, size_t count, void* sinkPointer) {
+  auto& sink = *static_cast<BodySink*>(sinkPointer);
+  const size_t length = size * count;
+  if (sink.limit != 0 && length > sink.limit - sink.body.size()) {
+    sink.tooLarge = true;
+    return 0;  // stops the transfer
+  }
+  sink.body.append(data, length);
+  return length;
 }
 
 // Receives a download's body into a file and reports each piece to the delegate.
@@ -211,7 +224,7 @@ void runDownload(const CurlHttpClient::Options& options, const HttpClient::Reque
   Easy easy(options, request, cancelled);
   sink.curl = easy.get();
   easy.setTimeouts(std::min(request.timeoutSeconds, configuration.requestTimeoutSeconds),
-                   configuration.resourceTimeoutSeconds);
+                   std::min(request.totalTimeoutSeconds, configuration.resourceTimeoutSeconds));
   curl_easy_setopt(easy.get(), CURLOPT_BUFFERSIZE, kDownloadBufferSize);
   curl_easy_setopt(easy.get(), CURLOPT_WRITEFUNCTION, writeToFile);
   curl_easy_setopt(easy.get(), CURLOPT_WRITEDATA, &sink);
@@ -287,13 +300,17 @@ std::shared_ptr<HttpClient::Task> CurlHttpClient::startDataTask(
   return startWorker([options = options_, request = std::move(request),
                       completion = std::move(completion)](const std::atomic<bool>& cancelled) {
     DataResult result;
+    BodySink sink{.limit = request.maximumBodyBytes};
     Easy easy(options, request, cancelled);
     curl_easy_setopt(easy.get(), CURLOPT_WRITEFUNCTION, appendToBody);
-    curl_easy_setopt(easy.get(), CURLOPT_WRITEDATA, &result.body);
+    curl_easy_setopt(easy.get(), CURLOPT_WRITEDATA, &sink);
     result.error = easy.perform();
-    if (result.error) {
-      result.body.clear();
-    } else {
+    if (sink.tooLarge) {
+      result.error.reset();
+      result.bodyTooLarge = true;
+      result.response = Response{.statusCode = easy.statusCode()};
+    } else if (!result.error) {
+      result.body = std::move(sink.body);
       result.response = Response{.statusCode = easy.statusCode()};
     }
     completion(std::move(result));

@@ -7,7 +7,8 @@
 #include <array>
 #include <cerrno>
 #include <cstdint>
-#include <cstdlib>
+#include <cstdio>
+#include <iostream>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -148,7 +149,13 @@ std::unique_ptr<Subscription> PosixTerminationSignals::watch(TerminationSignal s
 }
 
 void PosixTerminationSignals::exitProcess(int status) {
-  std::exit(status);
+  // Pool and scan threads may still be at work: the destructors of statics that std::exit would
+  // run could pull their objects away under them, so only the buffered output is written.
+  std::cout.flush();
+  std::cerr.flush();
+  std::clog.flush();
+  std::fflush(nullptr);
+  ::_exit(status);
 }
 
 }  // namespace pellora

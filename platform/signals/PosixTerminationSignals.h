@@ -16,7 +16,8 @@ class PosixTerminationSignals final : public TerminationSignals {
 
   std::unique_ptr<Subscription> watch(TerminationSignal signal,
                                       std::function<void()> handler) override;
-  // std::exit: destructors of statics run and buffered output is written.
+  // Writes the buffered output, then _exit: no destructor of a static runs, as other threads may
+  // still use those objects.
   void exitProcess(int status) override;
 
  private:

@@ -5,7 +5,9 @@
 #include <sched.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <thread>
@@ -94,6 +96,57 @@ std::optional<std::string> refusal(archive_entry* entry) {
   }
 }
 
+// The smaller of the total limit and the archive's size times the expansion, without overflow.
+std::uint64_t maximumBytesFor(const ZipExtractor::Limits& limits, std::uint64_t archiveBytes) {
+  if (limits.maximumExpansion == 0) {
+    return 0;
+  }
+  if (archiveBytes > limits.maximumTotalBytes / limits.maximumExpansion) {
+    return limits.maximumTotalBytes;
+  }
+  return archiveBytes * limits.maximumExpansion;
+}
+
+// What may still be unpacked; the check of the declared sizes and the writing each use a copy.
+class Budget {
+ public:
+  Budget(const ZipExtractor::Limits& limits, std::uint64_t archiveBytes)
+      : maximumEntries_(limits.maximumEntries),
+        maximumBytes_(maximumBytesFor(limits, archiveBytes)) {}
+
+  std::optional<std::string> takeEntry() {
+    if (++entries_ > maximumEntries_) {
+      return "refusing an archive of more than " + std::to_string(maximumEntries_) + " entries";
+    }
+    return std::nullopt;
+  }
+  std::optional<std::string> takeBytes(std::uint64_t count) {
+    if (count > maximumBytes_ - bytes_) {
+      return "refusing an archive that unpacks to more than " + std::to_string(maximumBytes_) +
+             " bytes";
+    }
+    bytes_ += count;
+    return std::nullopt;
+  }
+
+ private:
+  std::size_t maximumEntries_;
+  std::uint64_t maximumBytes_;
+  std::size_t entries_ = 0;
+  std::uint64_t bytes_ = 0;
+};
+
+// Counts the entry and the bytes it declares.
+std::optional<std::string> charge(Budget& budget, archive_entry* entry) {
+  if (auto exceeded = budget.takeEntry()) {
+    return exceeded;
+  }
+  if (archive_entry_size_is_set(entry) && archive_entry_size(entry) > 0) {
+    return budget.takeBytes(static_cast<std::uint64_t>(archive_entry_size(entry)));
+  }
+  return std::nullopt;
+}
+
 std::optional<std::string> openArchive(archive* reader, const fs::path& file) {
   archive_read_support_format_zip(reader);
   if (archive_read_open_filename(reader, file.c_str(), 1 << 16) != ARCHIVE_OK) {
@@ -124,7 +177,7 @@ std::optional<std::string> forEachEntry(const fs::path& file, Visit visit) {
   }
 }
 
-std::optional<std::string> copyData(archive* reader, archive* writer) {
+std::optional<std::string> copyData(archive* reader, archive* writer, Budget& budget) {
   for (;;) {
     const void* block = nullptr;
     size_t size = 0;
@@ -136,6 +189,9 @@ std::optional<std::string> copyData(archive* reader, archive* writer) {
     if (status < ARCHIVE_WARN) {
       return "damaged archive: " + std::string(archive_error_string(reader));
     }
+    if (auto exceeded = budget.takeBytes(size)) {
+      return exceeded;
+    }
     if (archive_write_data_block(writer, block, size, offset) < ARCHIVE_WARN) {
       return "cannot write: " + std::string(archive_error_string(writer));
     }
@@ -143,7 +199,7 @@ std::optional<std::string> copyData(archive* reader, archive* writer) {
 }
 
 // Writes every entry relative to the working folder, which must be the destination.
-std::optional<std::string> writeEntries(const fs::path& file) {
+std::optional<std::string> writeEntries(const fs::path& file, Budget budget) {
   Writer writer(archive_write_disk_new(), &archive_write_free);
   archive_write_disk_set_options(writer.get(), kExtractFlags);
   auto error = forEachEntry(file, [&](archive* reader, archive_entry* entry) {
@@ -155,7 +211,10 @@ std::optional<std::string> writeEntries(const fs::path& file) {
                                         std::string(archive_entry_pathname(entry)) + ": " +
                                         archive_error_string(writer.get()));
     }
-    if (auto failed = copyData(reader, writer.get())) {
+    if (auto exceeded = budget.takeEntry()) {
+      return exceeded;
+    }
+    if (auto failed = copyData(reader, writer.get(), budget)) {
       return failed;
     }
     if (archive_write_finish_entry(writer.get()) < ARCHIVE_WARN) {
@@ -174,14 +233,15 @@ std::optional<std::string> writeEntries(const fs::path& file) {
 // libarchive's guards judge the names it is given; they hold for relative names only, so the
 // entries are written from a thread whose working folder (its own, not the process's) is the
 // destination.
-std::optional<std::string> writeEntriesInto(const fs::path& file, const fs::path& destination) {
+std::optional<std::string> writeEntriesInto(const fs::path& file, const fs::path& destination,
+                                            const Budget& budget) {
   std::optional<std::string> error;
   std::thread writer([&] {
     if (::unshare(CLONE_FS) != 0 || ::chdir(destination.c_str()) != 0) {
       error = "cannot enter " + destination.string() + ": " + std::strerror(errno);
       return;
     }
-    error = writeEntries(file);
+    error = writeEntries(file, budget);
   });
   writer.join();
   return error;
@@ -216,20 +276,33 @@ std::optional<std::string> linkLeadingOutside(const fs::path& destination) {
 }  // namespace
 
 std::optional<std::string> ZipExtractor::extract(const fs::path& zipFile,
-                                                 const fs::path& destination) {
+                                                 const fs::path& destination,
+                                                 const Limits& limits) {
   std::error_code error;
   const auto folder = fs::canonical(destination, error);
   if (error || !fs::is_directory(folder, error)) {
     return "cannot unpack into " + destination.string() + ": not a folder";
   }
-  if (auto refused =
-          forEachEntry(zipFile, [](archive*, archive_entry* entry) { return refusal(entry); })) {
+  const auto archiveBytes = fs::file_size(zipFile, error);
+  const Budget budget(limits, error ? 0 : archiveBytes);
+  Budget declared = budget;
+  if (auto refused = forEachEntry(zipFile, [&declared](archive*, archive_entry* entry) {
+        if (auto reason = refusal(entry)) {
+          return reason;
+        }
+        return charge(declared, entry);
+      })) {
     return refused;
   }
-  if (auto failed = writeEntriesInto(zipFile, folder)) {
+  if (auto failed = writeEntriesInto(zipFile, folder, budget)) {
     return failed;
   }
   return linkLeadingOutside(folder);
+}
+
+std::optional<std::string> ZipExtractor::extract(const fs::path& zipFile,
+                                                 const fs::path& destination) {
+  return extract(zipFile, destination, Limits{});
 }
 
 }  // namespace pellora

@@ -2,6 +2,7 @@
 #include <signal.h>
 
 #include <sstream>
+#include <stdexcept>
 
 #include "StandInControl.h"
 #include "bridge/VisibilityBridge.h"
@@ -78,6 +79,26 @@ TEST_F(VisibilityBridgeTest, ServiceThatMakesNothingGivesError101AtOnce) {
             (VisibilityError{kDomain, 101,
                              "Failed to instantiate menu bar visibility configuration or "
                              "assertion."}));
+}
+
+TEST_F(VisibilityBridgeTest, ACompletionThatThrowsIsStillCalledExactlyOnce) {
+  const std::vector<std::pair<const char*, std::int64_t>> cases = {
+      {"/nonexistent/MenuBarClientCore", 100},
+      {PELLORA_STANDIN_RETURNS_NOTHING, 101},
+      {PELLORA_STANDIN_FAILS_ACTIVATION, 102},
+  };
+  for (const auto& [path, code] : cases) {
+    VisibilityBridge bridge(scheduler, log, path);
+    std::vector<std::int64_t> codes;
+    EXPECT_NO_THROW(
+        bridge.MBVisibilityActivate({0}, {"com.example.a"},
+                                    [&codes](auto, std::optional<VisibilityError> error) {
+                                      codes.push_back(error ? error->code : 0);
+                                      throw std::runtime_error("view is gone");
+                                    }))
+        << path;
+    EXPECT_EQ(codes, std::vector<std::int64_t>{code}) << path;
+  }
 }
 
 TEST_F(VisibilityBridgeTest, FailureRaisedDuringActivationGivesError102AtOnce) {
@@ -200,8 +221,9 @@ TEST_F(StandInBridgeTest, EngineAdoptsTheNewAssertionBeforeEndingTheOldOne) {
   EXPECT_EQ(control.activeCount(), 0);
 }
 
-// A real process holds an assertion through the engine and the bridge; a termination signal
-// must give it back before the process ends with status 0.
+// A real process holds an assertion through the engine and the bridge while its background pool
+// is busy; a termination signal must give the assertion back and end the process with status 0,
+// destroying nothing the busy threads use.
 TEST(TerminationReleaseTest, SignalReleasesTheAssertionAndExitsWithZero) {
   for (const int signal : {SIGTERM, SIGINT}) {
     SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGINT");
@@ -229,10 +251,15 @@ TEST(TerminationReleaseTest, SignalReleasesTheAssertionAndExitsWithZero) {
     ASSERT_TRUE(activated.starts_with("activate ")) << activated;
     EXPECT_NE(activated.find("com.example.pinned"), std::string::npos);
 
+    const auto busyFile = temp / "ready-busy";
+    ASSERT_TRUE(
+        pellora::testing::eventually(20, [&] { return std::filesystem::exists(busyFile); }));
+
     holder.sendSignal(signal);
     const auto ending = holder.waitForEnd(20);
     ASSERT_TRUE(ending);
     EXPECT_EQ(*ending, (pellora::testing::ChildProcess::Ending{true, 0, 0}));
+    EXPECT_FALSE(std::filesystem::exists(temp / "ready-destroyed"));
     EXPECT_EQ(lines(),
               (std::vector<std::string>{
                   activated, "invalidate " + activated.substr(9, activated.find(' ', 9) - 9)}));

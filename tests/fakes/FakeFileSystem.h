@@ -11,7 +11,14 @@ namespace pellora {
 // given error instead of happening. Thread-safe, as update checks run on the background pool.
 class FakeFileSystem final : public FileSystem {
  public:
-  enum class Change { createDirectories, moveItem, copyItem, removeItem, writeAtomically };
+  enum class Change {
+    createDirectories,
+    moveItem,
+    copyItem,
+    removeItem,
+    writeAtomically,
+    moveInOneStep,  // the check that a move needs no copy
+  };
 
   explicit FakeFileSystem(Path temporaryDirectory) : real_(std::move(temporaryDirectory)) {}
 
@@ -23,6 +30,7 @@ class FakeFileSystem final : public FileSystem {
 
   Path temporaryDirectory() const override { return real_.temporaryDirectory(); }
   bool fileExists(const Path& path) const override { return real_.fileExists(path); }
+  bool isRealDirectory(const Path& path) const override { return real_.isRealDirectory(path); }
   bool isExecutableFile(const Path& path) const override { return real_.isExecutableFile(path); }
   Path resolvingSymlinks(const Path& path) const override { return real_.resolvingSymlinks(path); }
   std::optional<std::vector<Path>> contentsOfDirectory(const Path& folder) const override {
@@ -30,6 +38,13 @@ class FakeFileSystem final : public FileSystem {
   }
   std::optional<std::string> readFile(const Path& path) const override {
     return real_.readFile(path);
+  }
+  std::optional<PlatformError> checkMovableInOneStep(const Path& item,
+                                                     const Path& folder) const override {
+    if (auto error = failure(Change::moveInOneStep)) {
+      return error;
+    }
+    return real_.checkMovableInOneStep(item, folder);
   }
 
   std::optional<PlatformError> createDirectories(const Path& folder) override {

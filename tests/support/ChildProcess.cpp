@@ -5,8 +5,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <stdexcept>
+#include <string_view>
 #include <thread>
 
 extern char** environ;
@@ -25,9 +27,20 @@ ChildProcess::ChildProcess(const std::filesystem::path& program,
   argv.push_back(nullptr);
 
   std::vector<std::string> environmentTexts(environment);
+  const auto overridden = [&](std::string_view entry) {
+    const auto equals = entry.find('=');
+    if (equals == std::string_view::npos) {
+      return false;
+    }
+    const auto name = entry.substr(0, equals + 1);
+    return std::any_of(environment.begin(), environment.end(),
+                       [&](const std::string& text) { return text.starts_with(name); });
+  };
   std::vector<char*> envp;
   for (char** entry = environ; *entry; ++entry) {
-    envp.push_back(*entry);
+    if (!overridden(*entry)) {
+      envp.push_back(*entry);
+    }
   }
   for (auto& text : environmentTexts) {
     envp.push_back(text.data());

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <thread>
@@ -85,6 +86,11 @@ int waitFor(pid_t pid, std::chrono::milliseconds timeout) {
 
 }  // namespace
 
+bool XvfbServer::requiredHere() {
+  const char* ci = std::getenv("CI");
+  return ci && std::strcmp(ci, "true") == 0;
+}
+
 XvfbServer::XvfbServer(double startTimeoutSeconds) {
   int ends[2];
   if (pipe2(ends, O_CLOEXEC) != 0) {
@@ -93,8 +99,9 @@ XvfbServer::XvfbServer(double startTimeoutSeconds) {
   }
   // The write end must survive exec; the read end must not.
   fcntl(ends[1], F_SETFD, 0);
-  const auto pid = spawn({"Xvfb", "-displayfd", std::to_string(ends[1]), "-screen", "0",
-                          "640x480x24", "-nolisten", "tcp", "-noreset"},
+  const char* program = std::getenv("PELLORA_XVFB_PROGRAM");
+  const auto pid = spawn({program ? program : "Xvfb", "-displayfd", std::to_string(ends[1]),
+                          "-screen", "0", "640x480x24", "-nolisten", "tcp", "-noreset"},
                          environmentWith(""), ends[0]);
   close(ends[1]);
   if (!pid) {

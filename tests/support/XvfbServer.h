@@ -7,7 +7,8 @@
 namespace pellora {
 
 // A private virtual X server for tests: `Xvfb -displayfd` picks a free display number itself,
-// so parallel test runs never collide. Stopped when destroyed.
+// so parallel test runs never collide. Stopped when destroyed. The environment variable
+// PELLORA_XVFB_PROGRAM names another server program (tests of a missing server name none).
 class XvfbServer {
  public:
   // Starts the server and waits for it, at most `startTimeoutSeconds`.
@@ -15,6 +16,10 @@ class XvfbServer {
   ~XvfbServer();
   XvfbServer(const XvfbServer&) = delete;
   XvfbServer& operator=(const XvfbServer&) = delete;
+
+  // Whether tests that need the server must fail, not skip, when it cannot start: under CI (the
+  // environment variable CI is "true") they are the only proof that the X11 code works.
+  static bool requiredHere();
 
   bool running() const { return !display_.empty(); }
   // ":N", empty when the server could not be started.

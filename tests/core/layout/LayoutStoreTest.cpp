@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <limits>
 
@@ -107,6 +108,45 @@ TEST_F(LayoutStoreTest, WithoutAFileItStartsFromDefaultsAndTheFirstWriteCreatesI
   store->setPlacement(ItemPlacement::hidden, "com.example.a");
   EXPECT_EQ(readFile(file), store->config().encoded());
   EXPECT_EQ(onDisk()->placements.at("com.example.a"), ItemPlacement::hidden);
+  EXPECT_TRUE(log.lines().empty());
+}
+
+TEST_F(LayoutStoreTest, OpeningRemovesOnlyTheTemporaryFilesLeftByKilledWritersOfItsFile) {
+  UserLayoutConfig saved;
+  saved.sortOrders = {{"com.example.a", 3}};
+  writeFile(file, saved.encoded());
+  const auto folder = file.parent_path();
+  const std::vector<std::string> leftovers = {".layout.json.tmp-a1B2c3", ".layout.json.tmp-XXXXXX"};
+  const std::vector<std::string> others = {
+      "layout.json.tmp-a1B2c3",    // not hidden
+      ".layout.json.tmp-a1B2c",    // too short
+      ".layout.json.tmp-a1B2c3d",  // too long
+      ".layout.json.tmp-a1B2c_",   // not a letter or digit
+      ".other.json.tmp-a1B2c3",    // another file's
+      ".layout.json.invalid",      // kept on purpose
+      "notes.txt",
+  };
+  for (const auto& name : leftovers) {
+    writeFile(folder / name, "{\"half");
+  }
+  for (const auto& name : others) {
+    writeFile(folder / name, "keep");
+  }
+  fs::create_directories(folder / ".layout.json.tmp-Folder");  // a folder is no leftover
+  writeFile(directory / "data/.layout.json.tmp-a1B2c3", "another folder's");
+  fs::create_symlink(directory / "data/.layout.json.tmp-a1B2c3",
+                     folder / ".layout.json.tmp-Linked");
+
+  LayoutStore inMemory(file, scheduler, log, LayoutStore::Persistence::inMemoryOnly);
+  EXPECT_TRUE(fs::exists(folder / leftovers[0])) << "a store that never writes changes nothing";
+
+  EXPECT_EQ(makeStore()->config(), saved);
+  auto expected = others;
+  expected.insert(expected.end(),
+                  {".layout.json.tmp-Folder", ".layout.json.tmp-Linked", "layout.json"});
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(testing::namesIn(folder), expected);
+  EXPECT_TRUE(fs::exists(directory / "data/.layout.json.tmp-a1B2c3"));
   EXPECT_TRUE(log.lines().empty());
 }
 

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
@@ -123,6 +125,8 @@ TEST_F(AppUpdateServiceTest, RequestsTheTrimmedFeedWithTheRunningVersionUnlessIt
     const auto& request = http.dataCalls.back().request;
     EXPECT_EQ(request.url, c.requested);
     EXPECT_EQ(request.timeoutSeconds, 15);
+    EXPECT_EQ(request.totalTimeoutSeconds, 60);
+    EXPECT_EQ(request.maximumBodyBytes, 1024u * 1024u);
     EXPECT_EQ(request.headers,
               (std::vector<std::pair<std::string, std::string>>{
                   {"Accept", "application/json"}, {"User-Agent", "Pellora/1.2.0-beta+1"}}));
@@ -260,6 +264,7 @@ TEST_F(AppUpdateServiceTest, DownloadsWithTheBundlesVersionAndTheSessionLimits) 
     EXPECT_EQ(download.request.headers,
               (std::vector<std::pair<std::string, std::string>>{{"User-Agent", c.userAgent}}));
     EXPECT_EQ(download.request.timeoutSeconds, 60);
+    EXPECT_EQ(download.request.totalTimeoutSeconds, 300);
     EXPECT_EQ(download.configuration.requestTimeoutSeconds, 30);
     EXPECT_EQ(download.configuration.resourceTimeoutSeconds, 300);
   }
@@ -276,6 +281,45 @@ TEST_F(AppUpdateServiceTest, ReportsProgressOnlyWhenTheLengthIsKnownClampedToOne
   EXPECT_EQ(states, (std::vector<UpdateState>{UpdateState::downloading(release(), 0),
                                               UpdateState::downloading(release(), 0.25),
                                               UpdateState::downloading(release(), 1.0)}));
+}
+
+TEST_F(AppUpdateServiceTest, ProgressIsPublishedAtMostEveryPercentOrTenthOfASecond) {
+  service->downloadAndInstall(release(), record());
+  auto& delegate = *http.downloads.back().delegate;
+  const auto published = [&] {
+    scheduler.runUntilIdle();
+    std::vector<double> progress;
+    for (const auto& state : states) {
+      progress.push_back(state.progress);
+    }
+    states.clear();
+    return progress;
+  };
+  // A fast download: five hundred blocks of a thousandth each within one instant.
+  for (int block = 1; block <= 500; ++block) {
+    delegate.didWriteData(block, 1000);
+  }
+  const auto fast = published();
+  ASSERT_GE(fast.size(), 40u);
+  EXPECT_EQ(fast.front(), 0);
+  for (std::size_t i = 1; i < fast.size(); ++i) {  // about each percent, never closer
+    EXPECT_GE(fast[i] - fast[i - 1], 0.01 - 1e-9) << i;
+    EXPECT_LE(fast[i] - fast[i - 1], 0.011 + 1e-9) << i;
+  }
+  EXPECT_GE(fast.back(), 0.489);
+  // A slow download: a thousandth per eighth of a second, each one shown.
+  for (int block = 501; block <= 505; ++block) {
+    scheduler.advanceBy(0.125);
+    delegate.didWriteData(block, 1000);
+  }
+  EXPECT_EQ(published(), (std::vector<double>{0.501, 0.502, 0.503, 0.504, 0.505}));
+  // Less than both: nothing, until the end, which always shows.
+  scheduler.advanceBy(0.05);
+  delegate.didWriteData(506, 1000);
+  delegate.didWriteData(506, 1000);
+  EXPECT_TRUE(published().empty());
+  delegate.didWriteData(1000, 1000);
+  EXPECT_EQ(published(), std::vector<double>{1.0});
 }
 
 TEST_F(AppUpdateServiceTest, ADownloadFinishesOnceEvenWhenBothEndingsArrive) {
@@ -360,7 +404,34 @@ TEST_F(AppUpdateServiceTest, ArchivesFailingACheckAreRemovedWithTheirStagingFold
   const std::string zeros(64, '0');
   testing::TestAppBundle notExecutable;
   notExecutable.executableName = "Other";
+  // A signed bundle at `folderName`/Pellora.app and a link `linkName` leading to `linkTarget`.
+  const auto behindLink = [&](const std::string& folderName, const std::string& linkName,
+                              const std::string& linkTarget) {
+    auto entries = bundleEntries({}, folderName + "/Pellora.app/");
+    entries.push_back({linkName, ArchiveEntry::Type::link, linkTarget});
+    return entries;
+  };
+  const std::string noBundle =
+      "Downloaded app bundle validation failed: Pellora.app not found in archive";
   const std::vector<Case> cases = {
+      {"application is a link",
+       behindLink("Real", "Pellora.app", "Real/Pellora.app"),
+       {},
+       {},
+       noBundle,
+       true},
+      {"other application is a link",
+       behindLink("Real", "Other.app", "Real/Pellora.app"),
+       {},
+       {},
+       noBundle,
+       true},
+      {"folder holding the application is a link",
+       behindLink("Z", "A", "Z"),
+       {},
+       {},
+       noBundle,
+       true},
       {"digest mismatch",
        good,
        zeros,
@@ -499,6 +570,81 @@ TEST_F(AppUpdateServiceTest, FileFailuresEndTheWorkWithTheSystemsReasonAndKeepTh
       EXPECT_TRUE(left[i].starts_with(c.left[i])) << left[i];
     }
   }
+  EXPECT_EQ(application.terminationRequests, 0);
+}
+
+// A folder on the shared-memory file system, removed with everything in it.
+class OtherFileSystemFolder {
+ public:
+  OtherFileSystemFolder() {
+    std::string name = "/dev/shm/pellora-test-XXXXXX";
+    if (::mkdtemp(name.data())) {
+      path_ = name;
+    }
+  }
+  ~OtherFileSystemFolder() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  // Empty unless the folder exists and lies on another file system than `other`.
+  fs::path pathApartFrom(const fs::path& other) const {
+    struct stat mine {};
+    struct stat theirs {};
+    const bool apart = !path_.empty() && ::stat(path_.c_str(), &mine) == 0 &&
+                       ::stat(other.c_str(), &theirs) == 0 && mine.st_dev != theirs.st_dev;
+    return apart ? path_ : fs::path();
+  }
+
+ private:
+  fs::path path_;
+};
+
+TEST_F(AppUpdateServiceTest, ASwapThatCouldNotHappenFailsWhileTheProgramStillRuns) {
+  OtherFileSystemFolder shared;
+  struct Case {
+    std::string name;
+    fs::path installed;  // the running bundle, which is also the target
+    bool writeBundle;
+    std::string reason;
+  };
+  std::vector<Case> cases = {
+      {"target folder missing", folder / "Gone/Pellora.app", false, "No such file or directory"},
+      {"target folder is a file", folder / "Plain/Pellora.app", false, "Not a directory"},
+  };
+  testing::writeFile(folder / "Plain", "not a folder");
+  if (const auto other = shared.pathApartFrom(temporary); !other.empty()) {
+    cases.push_back({"target on another file system", other / "Pellora.app", true,
+                     "Invalid cross-device link"});
+  } else {
+    ADD_FAILURE() << "no second file system in /dev/shm to try a cross-device swap";
+  }
+  const auto entries = bundleEntries({});
+  for (const auto& c : cases) {
+    if (c.writeBundle) {
+      testing::TestAppBundle{.version = "1.0.0"}.writeTo(c.installed);
+    }
+    application.bundle = c.installed;
+    AppUpdateService fresh({.scheduler = scheduler,
+                            .http = http,
+                            .files = files,
+                            .tools = tools,
+                            .application = application,
+                            .installDestination = c.installed});
+    states.clear();
+    fresh.downloadAndInstall(release(), record());
+    testing::writeZip(folder / "body.zip", entries);
+    http.downloads.back().delegate->didFinishDownloading({200}, folder / "body.zip");
+    scheduler.runUntilIdle();
+    ASSERT_EQ(states.back().kind, UpdateState::Kind::failed) << c.name;
+    const auto& message = states.back().message;
+    EXPECT_TRUE(message.starts_with("Cannot move " + temporary.string() + "/PelloraUpdate-"))
+        << message;
+    EXPECT_TRUE(message.ends_with("/extracted/Pellora.app into " +
+                                  c.installed.parent_path().string() + ": " + c.reason))
+        << message;
+    EXPECT_TRUE(fs::is_empty(temporary)) << c.name;
+  }
+  EXPECT_TRUE(tools.argumentsOf(PlatformTools::shell).empty());
   EXPECT_EQ(application.terminationRequests, 0);
 }
 

@@ -95,6 +95,34 @@ TEST_F(SelfInstallerTest, AlreadyInstalledOnlyOpensTheInstalledCopyAndQuits) {
   EXPECT_EQ(application.terminationRequests, 1);
 }
 
+TEST_F(SelfInstallerTest, NeverRemovesTheRunningBundleReachedThroughALink) {
+  struct Case {
+    std::string name;
+    fs::path linkedFolder;  // a link to the running bundle's folder, or to the bundle itself
+    fs::path linkTarget;
+    fs::path runningAs;  // the path the program was started from
+  };
+  const auto realFolder = running.parent_path();
+  const std::vector<Case> cases = {
+      {"linked Applications folder", folder / "Linked", realFolder, running},
+      {"started through the linked folder", folder / "Linked", realFolder,
+       folder / "Linked/Pellora.app"},
+      {"linked bundle", folder / "Linked", running, running},
+  };
+  const auto before = contents(running);
+  for (const auto& c : cases) {
+    fs::remove_all(c.linkedFolder);
+    fs::create_directory_symlink(c.linkTarget, c.linkedFolder);
+    destination = c.linkTarget == running ? c.linkedFolder : c.linkedFolder / "Pellora.app";
+    application.bundle = c.runningAs;
+    EXPECT_FALSE(install()) << c.name;
+    EXPECT_EQ(contents(running), before) << c.name;
+    EXPECT_TRUE(tools.argumentsOf(PlatformTools::codesign).empty()) << c.name;
+  }
+  scheduler.runUntilIdle();
+  EXPECT_EQ(application.terminationRequests, 3);
+}
+
 TEST_F(SelfInstallerTest, ReplacesAnOlderCopyWithASignedCopyOfTheRunningBundle) {
   testing::TestAppBundle{.version = "1.0.0",
                          .files = {{"Contents/Resources/only-in-old.txt", "stale"}}}

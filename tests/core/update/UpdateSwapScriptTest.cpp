@@ -50,8 +50,8 @@ TEST(UpdateSwapScriptTest, WritesTheSwapStepsWithEveryPathQuoted) {
             "  rm -rf \"$BACKUP\" \"$STAGING_ROOT\"\n"
             "  touch \"$TARGET\"\n"
             "  /usr/bin/open -n \"$TARGET\"\n"
-            "else\n"
-            "  [ -d \"$BACKUP\" ] && mv \"$BACKUP\" \"$TARGET\"\n"
+            "elif [ -d \"$BACKUP\" ] && mv \"$BACKUP\" \"$TARGET\"; then\n"
+            "  /usr/bin/open -n \"$TARGET\"\n"
             "fi\n"
             "rm -f \"$SELF_SCRIPT\"");
 }
@@ -120,11 +120,20 @@ TEST_F(UpdateSwapScriptRunTest, SwapsRemovesBackupAndStagingOpensTheNewBundleAnd
   EXPECT_EQ(testing::readFile(folder / "opened"), "-n " + target.string() + " ");
 }
 
-TEST_F(UpdateSwapScriptRunTest, PutsTheOldBundleBackWhenTheNewOneCannotBeMoved) {
+TEST_F(UpdateSwapScriptRunTest, PutsTheOldBundleBackAndRelaunchesItWhenTheNewOneCannotBeMoved) {
   fs::remove_all(staged);
   runScript();
   EXPECT_EQ(testing::readFile(target / "Contents/version"), "old");
   EXPECT_EQ(testing::namesIn(target.parent_path()), std::vector<std::string>{"Pellora.app"});
+  EXPECT_EQ(testing::readFile(folder / "opened"), "-n " + target.string() + " ");
+  EXPECT_FALSE(fs::exists(script));
+}
+
+TEST_F(UpdateSwapScriptRunTest, OpensNothingWhenThereWasNoOldBundleToPutBack) {
+  fs::remove_all(staged);
+  fs::remove_all(target);
+  runScript();
+  EXPECT_FALSE(fs::exists(target));
   EXPECT_FALSE(fs::exists(folder / "opened"));
   EXPECT_FALSE(fs::exists(script));
 }

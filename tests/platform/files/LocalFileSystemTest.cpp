@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -81,6 +84,43 @@ TEST_F(LocalFileSystemTest, ResolvesLinksAndStandardisesPaths) {
             fs::canonical(folder / "real/Pellora.app"));
   EXPECT_EQ(files.resolvingSymlinks(folder / "alias/New.app"),
             fs::canonical(folder / "real") / "New.app");
+}
+
+TEST_F(LocalFileSystemTest, ARealDirectoryIsAFolderItselfNeverALink) {
+  fs::create_directories(folder / "real");
+  fs::create_directory_symlink(folder / "real", folder / "alias");
+  fs::create_symlink(folder / "missing", folder / "dangling");
+  testing::writeFile(folder / "file", "x");
+  EXPECT_TRUE(files.isRealDirectory(folder / "real"));
+  EXPECT_TRUE(files.isRealDirectory(folder / "alias/"));  // the folder the link leads to
+  for (const auto* name : {"alias", "dangling", "file", "missing"}) {
+    EXPECT_FALSE(files.isRealDirectory(folder / name)) << name;
+  }
+}
+
+TEST_F(LocalFileSystemTest, SaysWhyAnItemCouldNotBeRenamedIntoAFolder) {
+  fs::create_directories(folder / "item");
+  fs::create_directories(folder / "target");
+  testing::writeFile(folder / "file", "x");
+  EXPECT_EQ(files.checkMovableInOneStep(folder / "item", folder / "target"), std::nullopt);
+  const auto reason = [&](const fs::path& item, const fs::path& target) {
+    const auto error = files.checkMovableInOneStep(item, target);
+    return error ? error->localizedDescription : std::string("none");
+  };
+  EXPECT_EQ(reason(folder / "item", folder / "gone"), "Cannot move " + (folder / "item").string() +
+                                                          " into " + (folder / "gone").string() +
+                                                          ": No such file or directory");
+  EXPECT_EQ(reason(folder / "item", folder / "file"), "Cannot move " + (folder / "item").string() +
+                                                          " into " + (folder / "file").string() +
+                                                          ": Not a directory");
+  EXPECT_EQ(reason(folder / "gone", folder / "target"),
+            "Cannot move " + (folder / "gone").string() + " into " + (folder / "target").string() +
+                ": No such file or directory");
+  // procfs is always another file system; only some users may write to it.
+  const std::string procfsReason =
+      ::access("/proc/self", W_OK | X_OK) == 0 ? "Invalid cross-device link" : std::strerror(errno);
+  EXPECT_EQ(reason(folder / "item", "/proc/self"),
+            "Cannot move " + (folder / "item").string() + " into /proc/self: " + procfsReason);
 }
 
 }  // namespace

@@ -11,14 +11,18 @@
 
 namespace pellora {
 
-// Fixture of the tests that need a real X display: one private Xvfb per test suite. The tests
-// are skipped, saying why, only when no X server can be started.
+// Fixture of the tests that need a real X display: one private Xvfb per test suite. When no X
+// server can be started the tests fail under CI and are skipped elsewhere, saying why.
 class X11DisplayTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { server_ = std::make_unique<XvfbServer>(); }
   static void TearDownTestSuite() { server_.reset(); }
 
   void SetUp() override {
+    if (!server_->running() && XvfbServer::requiredHere()) {
+      FAIL() << "No X server could be started (" << server_->failure()
+             << "); under CI the X11 hot key tests must run: install Xvfb (scripts/setup.sh).";
+    }
     if (!server_->running()) {
       GTEST_SKIP() << "No X server could be started (" << server_->failure()
                    << "); the X11 hot key tests need Xvfb, which scripts/setup.sh installs.";

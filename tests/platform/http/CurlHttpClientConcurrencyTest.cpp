@@ -246,6 +246,12 @@ TEST_F(CurlHttpClientConcurrencyTest, StopsWaitingAfterTheIdleAndWholeTransferLi
   EXPECT_TRUE(stalled.error->localizedDescription.starts_with("Timeout was reached"))
       << stalled.error->localizedDescription;
 
+  const auto trickling =
+      fetch(http, {.url = server.url("/slow/release.zip"), .totalTimeoutSeconds = 1});
+  ASSERT_TRUE(trickling.error);
+  EXPECT_TRUE(trickling.error->localizedDescription.starts_with("Timeout was reached"))
+      << trickling.error->localizedDescription;
+
   auto delegate = std::make_shared<RecordingDelegate>(folder / "never");
   http.startDownload({.url = server.url("/slow/release.zip")},
                      {.requestTimeoutSeconds = 30, .resourceTimeoutSeconds = 1}, delegate);
@@ -253,6 +259,32 @@ TEST_F(CurlHttpClientConcurrencyTest, StopsWaitingAfterTheIdleAndWholeTransferLi
   ASSERT_TRUE(delegate->completion);
   EXPECT_TRUE(delegate->completion->localizedDescription.starts_with("Timeout was reached"))
       << delegate->completion->localizedDescription;
+}
+
+TEST_F(CurlHttpClientConcurrencyTest, DataTasksStopReadingBeyondTheirBodyLimit) {
+  CurlHttpClient http(trusting());
+  constexpr std::size_t kLimit = 1024 * 1024;
+  testing::writeFile(root / "exact.json", std::string(kLimit, 'x'));
+  testing::writeFile(root / "over.json", std::string(kLimit + 1, 'x'));
+  struct Case {
+    std::string path;
+    std::size_t limit;
+    bool tooLarge;
+  };
+  for (const auto& c : std::vector<Case>{{"/exact.json", kLimit, false},
+                                         {"/over.json", kLimit, true},
+                                         {"/release.zip", kLimit, true},
+                                         {"/nolength/release.zip", kLimit, true},
+                                         {"/release.zip", 0, false}}) {
+    const auto result = fetch(http, {.url = server.url(c.path), .maximumBodyBytes = c.limit});
+    EXPECT_EQ(result.error, std::nullopt) << c.path;
+    ASSERT_TRUE(result.response) << c.path;
+    EXPECT_EQ(result.response->statusCode, 200) << c.path;
+    EXPECT_EQ(result.bodyTooLarge, c.tooLarge) << c.path;
+    const auto expected = c.tooLarge ? std::string() : testing::readFile(root / c.path.substr(1));
+    EXPECT_EQ(result.body.size(), expected.size()) << c.path;
+    EXPECT_TRUE(result.body == expected) << c.path;
+  }
 }
 
 }  // namespace

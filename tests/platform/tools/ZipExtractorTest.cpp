@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <random>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "core/ports/PlatformTools.h"
 #include "platform/tools/StandInToolRunner.h"
+#include "platform/tools/ZipExtractor.h"
 #include "support/TemporaryDirectory.h"
 #include "support/TestAppBundle.h"
 
@@ -139,6 +142,69 @@ TEST_F(ZipExtractorTest, ReportsDamagedArchivesAndWrongUse) {
   const auto wrongUse = std::get<ToolRunner::Result>(
       tools.run(PlatformTools::ditto, {"-c", archive.string(), staging.string()}));
   EXPECT_EQ(wrongUse.exitStatus, 2);
+}
+
+std::string randomBytes(std::size_t count) {
+  std::mt19937 generator(5);
+  std::string bytes(count, '\0');
+  for (auto& byte : bytes) {
+    byte = static_cast<char>(generator());
+  }
+  return bytes;
+}
+
+TEST_F(ZipExtractorTest, StopsAtTheEntryAndSizeLimits) {
+  const auto files = [](int count, const std::string& content) {
+    std::vector<ArchiveEntry> entries;
+    for (int i = 0; i < count; ++i) {
+      entries.push_back({"Pellora.app/file-" + std::to_string(i), Type::file, content});
+    }
+    return entries;
+  };
+  struct Case {
+    std::string name;
+    std::vector<ArchiveEntry> entries;
+    ZipExtractor::Limits limits;
+    std::optional<std::string> refusal;
+  };
+  const std::vector<Case> cases = {
+      {"entries at the limit", files(10, "x"), {.maximumEntries = 10}, std::nullopt},
+      {"one entry too many",
+       files(11, "x"),
+       {.maximumEntries = 10},
+       "refusing an archive of more than 10 entries"},
+      {"bytes at the limit", files(2, randomBytes(500)), {.maximumTotalBytes = 1000}, std::nullopt},
+      {"one byte too many",
+       files(1, randomBytes(1001)),
+       {.maximumTotalBytes = 1000},
+       "refusing an archive that unpacks to more than 1000 bytes"},
+      {"far beyond the archive's size", files(1, std::string(8 << 20, '\0')), {}, ""},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(staging);
+    fs::create_directories(staging);
+    testing::writeZip(archive, c.entries);
+    const auto refusal = ZipExtractor::extract(archive, staging, c.limits);
+    if (!c.refusal) {
+      EXPECT_EQ(refusal, std::nullopt) << c.name;
+      continue;
+    }
+    ASSERT_TRUE(refusal) << c.name;
+    if (c.refusal->empty()) {  // the limit follows the archive's size: 100 times it
+      EXPECT_EQ(*refusal, "refusing an archive that unpacks to more than " +
+                              std::to_string(fs::file_size(archive) * 100) + " bytes");
+    } else {
+      EXPECT_EQ(*refusal, *c.refusal) << c.name;
+    }
+    EXPECT_TRUE(fs::is_empty(staging)) << c.name << ": refused before writing";
+  }
+}
+
+TEST(ZipExtractorLimitsTest, DefaultsAreAHundredThousandEntriesAndTwoGibibytes) {
+  const ZipExtractor::Limits limits;
+  EXPECT_EQ(limits.maximumEntries, 100'000u);
+  EXPECT_EQ(limits.maximumTotalBytes, 2ull * 1024 * 1024 * 1024);
+  EXPECT_EQ(limits.maximumExpansion, 100u);
 }
 
 }  // namespace

@@ -257,6 +257,21 @@ TEST_F(AppUpdateServiceConcurrencyTest, ServerErrorsAndPlainHttpFail) {
   EXPECT_EQ(states.back(), UpdateState::failed("Update server returned HTTP 404"));
 }
 
+TEST_F(AppUpdateServiceConcurrencyTest, AManifestBeyondOneMebibyteIsNotReadAsOne) {
+  const std::string manifest =
+      R"({"version": "2.0.0", "tag": "v2.0.0", "downloadURL": "https://e/a.zip"})";
+  for (const std::size_t size : {std::size_t{1024 * 1024}, std::size_t{1024 * 1024 + 1}}) {
+    testing::writeFile(root / "manifest.json", manifest + std::string(size - manifest.size(), ' '));
+    check(server.url("/manifest.json"));
+    ASSERT_EQ(states.size(), 2u) << size;
+    if (size > 1024 * 1024) {
+      EXPECT_EQ(states.back(), UpdateState::failed("Invalid update manifest JSON"));
+    } else {
+      EXPECT_EQ(states.back().kind, UpdateState::Kind::available) << size;
+    }
+  }
+}
+
 TEST_F(AppUpdateServiceConcurrencyTest, ProgressFollowsTheLengthAndStaysAtZeroWithoutOne) {
   tools.onLaunch(PlatformTools::shell, [](const auto&) { return std::nullopt; });
   const auto archive =
