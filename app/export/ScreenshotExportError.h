@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace pellora {
+
+// Why the screenshot export stopped. The description is printed to the user as is.
+struct ScreenshotExportError {
+  static constexpr std::string_view exporterDomain = "ScreenshotExporter";
+  static constexpr int pngEncodingFailedCode = 1;
+
+  std::string domain;
+  int code = 0;
+  std::string localizedDescription;
+
+  static ScreenshotExportError pngEncodingFailed() {
+    return {std::string(exporterDomain), pngEncodingFailedCode, "PNG encoding failed"};
+  }
+  // A failure of the file system, described by the operation, the path and the system's reason.
+  static ScreenshotExportError fileSystem(std::string description) {
+    return {"FileSystem", 0, std::move(description)};
+  }
+
+  bool operator==(const ScreenshotExportError&) const = default;
+};
+
+}  // namespace pellora
