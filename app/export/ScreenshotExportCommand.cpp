@@ -31,7 +31,6 @@ std::optional<int> ScreenshotExportCommand::runIfRequested(
     qputenv("QT_QPA_PLATFORM", "offscreen");
   }
   QApplication application(argc, argv);
-  QApplication::setQuitOnLastWindowClosed(false);
   const auto error = ScreenshotExporter::exportAll(*folder, makeContent());
   if (error) {
     std::cerr << failurePrefix << error->localizedDescription << std::endl;

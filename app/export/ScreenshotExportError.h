@@ -9,6 +9,7 @@ namespace pellora {
 struct ScreenshotExportError {
   static constexpr std::string_view exporterDomain = "ScreenshotExporter";
   static constexpr int pngEncodingFailedCode = 1;
+  static constexpr int missingViewCode = 2;
 
   std::string domain;
   int code = 0;
@@ -16,6 +17,10 @@ struct ScreenshotExportError {
 
   static ScreenshotExportError pngEncodingFailed() {
     return {std::string(exporterDomain), pngEncodingFailedCode, "PNG encoding failed"};
+  }
+  // The export was given no view to draw a screen with.
+  static ScreenshotExportError missingView() {
+    return {std::string(exporterDomain), missingViewCode, "No view to draw the screens with"};
   }
   // A failure of the file system, described by the operation, the path and the system's reason.
   static ScreenshotExportError fileSystem(std::string description) {

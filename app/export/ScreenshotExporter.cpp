@@ -109,7 +109,7 @@ class ShotWriter {
 
   std::optional<ScreenshotExportError> writeAll() {
     if (!content_.makePanelView || !content_.makeSettingsView) {
-      return ScreenshotExportError{"ScreenshotExporter", 0, "No view to draw the screens with"};
+      return ScreenshotExportError::missingView();
     }
     fixture_ = ScreenshotExporter::buildCuratedPublicFixture();
     if (auto error = writePNG(ScreenshotExporter::renderAppIconPNG(ScreenshotExporter::appIconSize),

@@ -212,7 +212,7 @@ TEST_F(ScreenshotExporterTest, WithoutViewsNothingIsDrawn) {
   auto missing = content();
   missing.makeSettingsView = nullptr;
   const auto error = ScreenshotExporter::exportAll(output.path(), missing);
-  ASSERT_TRUE(error);
+  EXPECT_EQ(error, ScreenshotExportError::missingView());
   EXPECT_EQ(testing::namesIn(output.path()), std::vector<std::string>{});
   EXPECT_EQ(testing::namesIn(temporary.path()), std::vector<std::string>{});
 }
