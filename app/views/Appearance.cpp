@@ -50,6 +50,10 @@ void Appearance::forceColorScheme(std::optional<ColorScheme> scheme) {
   forcedScheme() = scheme;
 }
 
+std::optional<ColorScheme> Appearance::forcedColorScheme() {
+  return forcedScheme();
+}
+
 void Appearance::forceAccentColor(std::optional<QColor> accent) {
   forcedAccent() = accent;
 }

@@ -21,6 +21,8 @@ class Appearance {
   // Nothing returns to following the desktop.
   static void forceColorScheme(std::optional<ColorScheme> scheme);
   static void forceAccentColor(std::optional<QColor> accent);
+  // What is forced now, so that a temporary change can be undone.
+  static std::optional<ColorScheme> forcedColorScheme();
 
   // A named colour in the current scheme.
   static QColor color(SystemColor name);
