@@ -15,7 +15,7 @@
 #include "app/export/ScreenshotExportError.h"
 #include "app/viewmodel/ControlCenterViewModel.h"
 #include "app/views/ColorScheme.h"
-#include "core/icons/IconBitmap.h"
+#include "core/base/IconBitmap.h"
 #include "core/model/MenuBarAppItem.h"
 
 class QWidget;
