@@ -5,8 +5,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <stdexcept>
+#include <string_view>
 #include <thread>
 
 extern char** environ;
@@ -26,8 +28,17 @@ ChildProcess::ChildProcess(const std::filesystem::path& program,
 
   std::vector<std::string> environmentTexts(environment);
   std::vector<char*> envp;
+  // A name given here replaces the inherited one: programs read the first of duplicates.
+  const auto isOverridden = [&](std::string_view inherited) {
+    const std::string_view name = inherited.substr(0, inherited.find('='));
+    return std::any_of(environment.begin(), environment.end(), [&](const std::string& added) {
+      return std::string_view(added).substr(0, added.find('=')) == name;
+    });
+  };
   for (char** entry = environ; *entry; ++entry) {
-    envp.push_back(*entry);
+    if (!isOverridden(*entry)) {
+      envp.push_back(*entry);
+    }
   }
   for (auto& text : environmentTexts) {
     envp.push_back(text.data());
