@@ -54,9 +54,11 @@ std::unique_ptr<ChildProcess> TrayBusFixture::startRawItem(
     const std::vector<std::string>& options) {
   std::vector<std::string> arguments{"--events", eventsFile().string()};
   arguments.insert(arguments.end(), options.begin(), options.end());
+  // Items of one test share the events file: this one is ready when one more says so.
+  const std::size_t readyBefore = readyCount();
   auto child = std::make_unique<ChildProcess>(PELLORA_TEST_TRAY_ITEM, arguments,
                                               std::vector{bus_.environmentEntry()});
-  EXPECT_TRUE(waitFor(startDeadline, [&] { return hasEvent("ready"); }));
+  EXPECT_TRUE(waitFor(startDeadline, [&] { return readyCount() > readyBefore; }));
   return child;
 }
 
@@ -70,11 +72,12 @@ std::unique_ptr<ChildProcess> TrayBusFixture::startQtTrayIcon(bool withMenu) {
     xvfb_ = std::make_unique<XvfbServer>();
   }
   EXPECT_TRUE(xvfb_->running()) << xvfb_->failure();
+  const std::size_t readyBefore = readyCount();
   auto child = std::make_unique<ChildProcess>(
       PELLORA_TEST_QT_TRAY_ICON, arguments,
       std::vector<std::string>{bus_.environmentEntry(), "QT_QPA_PLATFORM=xcb",
                                "DISPLAY=" + xvfb_->display()});
-  EXPECT_TRUE(waitFor(startDeadline, [&] { return hasEvent("ready"); }))
+  EXPECT_TRUE(waitFor(startDeadline, [&] { return readyCount() > readyBefore; }))
       << (events().empty() ? std::string("no events") : events().front());
   return child;
 }
@@ -101,6 +104,11 @@ std::vector<std::string> TrayBusFixture::events() const {
     start = end == std::string::npos ? text.size() : end + 1;
   }
   return lines;
+}
+
+std::size_t TrayBusFixture::readyCount() const {
+  const auto lines = events();
+  return static_cast<std::size_t>(std::count(lines.begin(), lines.end(), "ready"));
 }
 
 bool TrayBusFixture::hasEvent(const std::string& line) const {

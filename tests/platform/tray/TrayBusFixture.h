@@ -41,6 +41,7 @@ class TrayBusFixture : public ::testing::Test {
   std::optional<TrayItem> itemOf(pid_t pid) const;
   std::vector<std::string> events() const;
   bool hasEvent(const std::string& line) const;
+  std::size_t readyCount() const;
   QDBusConnection connect(const QString& name) const;
 
   std::filesystem::path eventsFile() const { return directory_ / "events"; }
