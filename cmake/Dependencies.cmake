@@ -16,8 +16,8 @@ endif()
 if(PELLORA_BUILD_APP OR PELLORA_BUILD_TESTS)
   find_package(Qt6 REQUIRED COMPONENTS Gui)
 endif()
-# The desktop's tray items arrive over the session bus.
-find_package(Qt6 COMPONENTS DBus Gui)
+# The desktop's tray items arrive over the session bus; their menus are shown with Widgets.
+find_package(Qt6 COMPONENTS DBus Gui Widgets)
 # The tests publish tray items with the toolkit's own tray icon, a client we did not write.
 if(PELLORA_BUILD_TESTS)
   find_package(Qt6 REQUIRED COMPONENTS Widgets)
