@@ -56,6 +56,7 @@ struct TrayItemSource::Record {
 TrayItemSource::TrayItemSource(QDBusConnection connection, QObject* parent)
     : QObject(parent),
       connection_(std::move(connection)),
+      ownProcess_(static_cast<std::int32_t>(getpid())),
       snapshot_(std::make_shared<const std::vector<TrayItem>>()) {
   ownerWatcher_.setConnection(connection_);
   ownerWatcher_.setWatchMode(QDBusServiceWatcher::WatchForUnregistration);
@@ -397,13 +398,12 @@ void TrayItemSource::schedulePublish() {
 
 void TrayItemSource::publish() {
   publishScheduled_ = false;
-  const auto ownProcess = static_cast<std::int32_t>(getpid());
   auto items = std::make_shared<std::vector<TrayItem>>();
   items->reserve(order_.size());
   for (const auto& key : order_) {
     const Record& record = *records_.at(key);
     if (record.hasProperties && record.hasOwner &&
-        record.item.ownerProcessIdentifier != ownProcess) {
+        record.item.ownerProcessIdentifier != ownProcess_) {
       items->push_back(record.item);
     }
   }

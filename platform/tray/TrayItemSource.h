@@ -56,6 +56,8 @@ class TrayItemSource final : public QObject {
   void contextMenu(const TrayItemAddress& address, int x, int y) const;
 
   QDBusConnection connection() const { return connection_; }
+  // The process whose items are never listed; this process unless set otherwise.
+  void setOwnProcessIdentifier(std::int32_t pid) { ownProcess_ = pid; }
 
  private Q_SLOTS:
   void itemRegistered(const QString& entry);
@@ -93,6 +95,7 @@ class TrayItemSource final : public QObject {
   std::vector<QString> order_;
   std::uint64_t nextSequence_ = 0;
   bool publishScheduled_ = false;
+  std::int32_t ownProcess_;
   std::function<void()> itemsChanged_;
 
   mutable std::mutex snapshotMutex_;
