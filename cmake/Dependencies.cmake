@@ -13,4 +13,5 @@ if(PELLORA_BUILD_BENCHMARKS)
   find_package(benchmark REQUIRED)
 endif()
 # Qt decodes and draws images in the Linux stand-ins, and runs the application's windows.
-find_package(Qt6 REQUIRED COMPONENTS Gui Widgets)
+# The desktop's tray items arrive over the session bus; their menus are shown with Widgets.
+find_package(Qt6 REQUIRED COMPONENTS Gui Widgets DBus)

@@ -8,7 +8,7 @@ packages=(
   fonts-noto-cjk fonts-material-design-icons-iconfont fonts-inter
   xvfb xdotool x11-utils libxkbcommon-dev libx11-dev libxcb1-dev libxtst-dev
   libplist-dev nlohmann-json3-dev libcurl4-openssl-dev libssl-dev openssl libarchive-dev libicu-dev
-  libgtest-dev libgmock-dev libbenchmark-dev zip unzip python3
+  libgtest-dev libgmock-dev libbenchmark-dev zip unzip python3 dbus-daemon
 )
 
 missing=()

@@ -99,6 +99,8 @@ class L10n {
   std::string statusNeedApps() const;
   std::string statusUnsupported() const;
   std::string statusFailed() const;
+  // Tray items another host on the desktop shows stay there whatever their placement.
+  std::string statusTrayShownElsewhere() const;
   std::string sidebarAutoWatch() const;
   std::string appearanceSubtitle() const;
   std::string groupMenuBarIconTitle() const;

@@ -83,6 +83,15 @@ std::string L10n::statusFailed() const {
             .de = "Einklappen inaktiv"});
 }
 
+std::string L10n::statusTrayShownElsewhere() const {
+  return t({.zhHans = "无法隐藏其他托盘显示的图标",
+            .zhHant = "無法隱藏其他系統匣顯示的圖示",
+            .en = "Can't hide icons another tray shows",
+            .ko = "다른 트레이의 아이콘은 숨길 수 없음",
+            .fr = "Icônes d'un autre tray non masquables",
+            .de = "Icons anderer Tray-Leisten nicht ausblendbar"});
+}
+
 std::string L10n::sidebarAutoWatch() const {
   return t({.zhHans = "自动检测新应用",
             .zhHant = "自動偵測新應用程式",

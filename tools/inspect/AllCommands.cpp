@@ -6,9 +6,11 @@ InspectCommand menuBarEntriesCommand();
 InspectCommand layoutCommand();
 InspectCommand manifestCommand();
 InspectCommand itemsCommand();
+InspectCommand trayItemsCommand();
 
 std::vector<InspectCommand> allCommands() {
-  return {menuBarEntriesCommand(), layoutCommand(), manifestCommand(), itemsCommand()};
+  return {menuBarEntriesCommand(), layoutCommand(), manifestCommand(), itemsCommand(),
+          trayItemsCommand()};
 }
 
 }  // namespace pellora::inspect

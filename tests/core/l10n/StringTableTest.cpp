@@ -108,6 +108,7 @@ TEST(StringTableTest, EnglishTextsAreExact) {
       {"statusNeedApps", "Move to /Applications"},
       {"statusUnsupported", "Hiding unavailable"},
       {"statusFailed", "Tucking inactive"},
+      {"statusTrayShownElsewhere", "Can't hide icons another tray shows"},
       {"sidebarAutoWatch", "Auto-detects new apps"},
       {"kanbanSubtitle", "Drag cards to reorder or move across zones, or use quick hover buttons"},
       {"searchAppsShort", "Search apps..."},

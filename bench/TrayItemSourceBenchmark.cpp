@@ -1,0 +1,180 @@
+#include <benchmark/benchmark.h>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <memory>
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVirtualObject>
+#include <QElapsedTimer>
+
+#include "platform/tray/TrayItemSource.h"
+#include "support/ChildProcess.h"
+#include "support/PrivateSessionBus.h"
+
+namespace pellora {
+namespace {
+
+constexpr int kItemCount = 200;
+constexpr int kChurnCount = 10'000;
+// Memory is compared after this many rounds, once caches and pools have reached their size.
+constexpr int kChurnWarmUp = 1'000;
+constexpr double kDeadlineSeconds = 30;
+
+QCoreApplication& application() {
+  static int argc = 1;
+  static char name[] = "pellora_TrayItemSourceBenchmark";
+  static char* argv[] = {name, nullptr};
+  static QCoreApplication instance(argc, argv);
+  return instance;
+}
+
+bool runUntil(const std::function<bool()>& condition) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!condition()) {
+    if (timer.elapsed() > kDeadlineSeconds * 1000) {
+      return false;
+    }
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+  }
+  return true;
+}
+
+long residentKiB() {
+  std::ifstream statm("/proc/self/statm");
+  long size = 0;
+  long resident = 0;
+  statm >> size >> resident;
+  return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// A private bus with this process as the watcher and a helper serving 200 items.
+struct World {
+  World() : watcher(QDBusConnection::connectToBus(QString::fromStdString(bus.address()), "w")) {
+    watcher.start();
+    helper = std::make_unique<testing::ChildProcess>(
+        PELLORA_BENCH_TRAY_ITEMS_HELPER, std::vector<std::string>{std::to_string(kItemCount)},
+        std::vector<std::string>{bus.environmentEntry()});
+    runUntil([&] { return watcher.snapshot()->size() == kItemCount; });
+  }
+
+  testing::PrivateSessionBus bus;
+  TrayItemSource watcher;
+  std::unique_ptr<testing::ChildProcess> helper;
+};
+
+World& world() {
+  application();
+  static World instance;
+  return instance;
+}
+
+void BM_StartToAllListed(benchmark::State& state) {
+  World& shared = world();
+  int round = 0;
+  for (auto _ : state) {
+    const QString name = QStringLiteral("host-%1").arg(++round);
+    {
+      TrayItemSource host(
+          QDBusConnection::connectToBus(QString::fromStdString(shared.bus.address()), name));
+      const auto start = std::chrono::steady_clock::now();
+      host.start();
+      if (!runUntil([&] { return host.snapshot()->size() == kItemCount; })) {
+        state.SkipWithError("not every item was listed");
+        break;
+      }
+      state.SetIterationTime(
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    QDBusConnection::disconnectFromBus(name);
+  }
+}
+BENCHMARK(BM_StartToAllListed)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+QString firstTitle(const TrayItemSource& source) {
+  for (const auto& item : *source.snapshot()) {
+    if (item.address.path == QLatin1String("/StatusNotifierItem/0")) {
+      return item.properties.title;
+    }
+  }
+  return {};
+}
+
+void BM_RefreshAfterTitleChange(benchmark::State& state) {
+  World& shared = world();
+  for (auto _ : state) {
+    const QString before = firstTitle(shared.watcher);
+    const auto start = std::chrono::steady_clock::now();
+    shared.helper->sendSignal(SIGUSR1);
+    if (!runUntil([&] { return firstTitle(shared.watcher) != before; })) {
+      state.SkipWithError("the title change never arrived");
+      break;
+    }
+    state.SetIterationTime(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+}
+BENCHMARK(BM_RefreshAfterTitleChange)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(200);
+
+// An item served by a connection of this process that comes and goes.
+class ChurnItem final : public QDBusVirtualObject {
+ public:
+  QString introspect(const QString&) const override { return {}; }
+  bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+    connection.send(
+        message.createReply(QVariant::fromValue(QVariantMap{{"Id", QStringLiteral("churn")}})));
+    return true;
+  }
+};
+
+void BM_ItemsComeAndGo(benchmark::State& state) {
+  World& shared = world();
+  // Items of this process are the ones that come and go here.
+  shared.watcher.setOwnProcessIdentifier(-1);
+  ChurnItem item;
+  long warmedUp = 0;
+  for (auto _ : state) {
+    for (int round = 0; round < kChurnCount; ++round) {
+      if (round == kChurnWarmUp) {
+        warmedUp = residentKiB();
+      }
+      const QString name = QStringLiteral("churn-%1").arg(round);
+      bool listed = false;
+      {
+        QDBusConnection connection =
+            QDBusConnection::connectToBus(QString::fromStdString(shared.bus.address()), name);
+        connection.registerVirtualObject(QStringLiteral("/StatusNotifierItem"), &item);
+        auto message = QDBusMessage::createMethodCall(
+            "org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher",
+            "org.kde.StatusNotifierWatcher", "RegisterStatusNotifierItem");
+        message << QStringLiteral("/StatusNotifierItem");
+        connection.send(message);
+        listed = runUntil([&] { return shared.watcher.snapshot()->size() > kItemCount; });
+        connection.unregisterObject(QStringLiteral("/StatusNotifierItem"));
+      }
+      // The connection closes once no handle to it is left.
+      QDBusConnection::disconnectFromBus(name);
+      const bool gone = runUntil([&] { return shared.watcher.snapshot()->size() == kItemCount; });
+      if (!listed || !gone) {
+        state.SkipWithError(listed ? "an item did not go" : "an item did not come");
+        return;
+      }
+    }
+  }
+  state.counters["residentGrowthKiB"] = static_cast<double>(residentKiB() - warmedUp);
+  state.counters["rounds"] = kChurnCount;
+}
+BENCHMARK(BM_ItemsComeAndGo)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
+}  // namespace pellora

@@ -1,0 +1,83 @@
+// Serves COUNT tray items from one process, each at its own path and registered by path, for
+// the tray benchmarks. SIGUSR1 changes the first item's title and announces it.
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <memory>
+#include <vector>
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QDBusVirtualObject>
+#include <QSocketNotifier>
+
+namespace {
+
+int signalPipe[2];
+
+void onSignal(int) {
+  const char byte = 1;
+  [[maybe_unused]] auto written = write(signalPipe[1], &byte, 1);
+}
+
+class Item final : public QDBusVirtualObject {
+ public:
+  explicit Item(int number) : number_(number) {}
+  QString introspect(const QString&) const override { return {}; }
+  bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+    const QVariantMap all{{"Id", QString("bench-%1").arg(number_)},
+                          {"Title", title_},
+                          {"Status", "Active"},
+                          {"IconName", "dialog-information"}};
+    if (message.member() == "GetAll") {
+      connection.send(message.createReply(QVariant::fromValue(all)));
+    } else if (message.member() == "Get") {
+      connection.send(message.createReply(
+          QVariant::fromValue(QDBusVariant(all.value(message.arguments().value(1).toString())))));
+    } else {
+      connection.send(message.createReply());
+    }
+    return true;
+  }
+  void changeTitle(const QDBusConnection& connection, const QString& path) {
+    title_ = QString("Title %1").arg(++changes_);
+    connection.send(QDBusMessage::createSignal(path, "org.kde.StatusNotifierItem", "NewTitle"));
+  }
+
+ private:
+  int number_;
+  int changes_ = 0;
+  QString title_ = "Title 0";
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication application(argc, argv);
+  const int count = application.arguments().value(1).toInt();
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  std::vector<std::unique_ptr<Item>> items;
+  for (int number = 0; number < count; ++number) {
+    items.push_back(std::make_unique<Item>(number));
+    const QString path = QString("/StatusNotifierItem/%1").arg(number);
+    bus.registerVirtualObject(path, items.back().get());
+    auto message = QDBusMessage::createMethodCall(
+        "org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher", "org.kde.StatusNotifierWatcher",
+        "RegisterStatusNotifierItem");
+    message << path;
+    bus.send(message);
+  }
+  socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe);
+  signal(SIGUSR1, onSignal);
+  QSocketNotifier notifier(signalPipe[0], QSocketNotifier::Read);
+  QObject::connect(&notifier, &QSocketNotifier::activated, [&] {
+    char byte = 0;
+    if (read(signalPipe[0], &byte, 1) == 1 && !items.empty()) {
+      items.front()->changeTitle(bus, "/StatusNotifierItem/0");
+    }
+  });
+  return application.exec();
+}

@@ -1,0 +1,87 @@
+#include "platform/tray/DBusMenuClient.h"
+
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QDBusVariant>
+#include <QDateTime>
+
+#include "platform/tray/DBusMenuDecoding.h"
+#include "platform/tray/TrayItemSource.h"
+
+namespace pellora {
+namespace {
+
+const QString kMenuInterface = QStringLiteral("com.canonical.dbusmenu");
+// Every level below the node asked for.
+constexpr int kWholeDepth = -1;
+
+}  // namespace
+
+DBusMenuClient::DBusMenuClient(QDBusConnection connection, QString service, QString path,
+                               QObject* parent)
+    : QObject(parent),
+      connection_(std::move(connection)),
+      service_(std::move(service)),
+      path_(std::move(path)) {
+  connection_.connect(service_, path_, kMenuInterface, QStringLiteral("LayoutUpdated"), this,
+                      SLOT(layoutUpdated(uint, int)));
+}
+
+void DBusMenuClient::prepare(int id, LayoutHandler handler) {
+  auto message = QDBusMessage::createMethodCall(service_, path_, kMenuInterface,
+                                                QStringLiteral("AboutToShow"));
+  message << id;
+  auto* call = new QDBusPendingCallWatcher(
+      connection_.asyncCall(message, TrayItemSource::itemCallTimeoutMilliseconds), this);
+  connect(call, &QDBusPendingCallWatcher::finished, this,
+          [this, id, handler = std::move(handler)](QDBusPendingCallWatcher* done) mutable {
+            done->deleteLater();
+            // Some exporters change the menu and still answer false, others do not know the
+            // call: the layout is read in every case.
+            readLayout(id, std::move(handler));
+          });
+}
+
+void DBusMenuClient::readLayout(int id, LayoutHandler handler) {
+  auto message =
+      QDBusMessage::createMethodCall(service_, path_, kMenuInterface, QStringLiteral("GetLayout"));
+  message << id << kWholeDepth << QStringList();
+  auto* call = new QDBusPendingCallWatcher(
+      connection_.asyncCall(message, TrayItemSource::itemCallTimeoutMilliseconds), this);
+  connect(call, &QDBusPendingCallWatcher::finished, this,
+          [this, handler = std::move(handler)](QDBusPendingCallWatcher* done) {
+            done->deleteLater();
+            const QDBusMessage reply = done->reply();
+            const QVariantList arguments = reply.arguments();
+            if (reply.type() != QDBusMessage::ReplyMessage || arguments.size() != 2) {
+              handler(std::nullopt);
+              return;
+            }
+            const uint revision = arguments.at(0).toUInt();
+            if (revision < newestRevision_) {
+              handler(std::nullopt);
+              return;
+            }
+            newestRevision_ = revision;
+            handler(DBusMenuDecoding::layout(arguments.at(1)));
+          });
+}
+
+void DBusMenuClient::clicked(int id) {
+  auto message =
+      QDBusMessage::createMethodCall(service_, path_, kMenuInterface, QStringLiteral("Event"));
+  // The data must be a valid variant; an empty text is what exporters expect.
+  message << id << QStringLiteral("clicked") << QVariant::fromValue(QDBusVariant(QString()))
+          << static_cast<uint>(QDateTime::currentSecsSinceEpoch());
+  // A stale id only earns an error, which is of no use here.
+  connection_.send(message);
+}
+
+void DBusMenuClient::layoutUpdated(uint revision, int) {
+  if (revision > newestRevision_ && layoutChanged_) {
+    layoutChanged_();
+  }
+}
+
+}  // namespace pellora

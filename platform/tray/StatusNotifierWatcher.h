@@ -1,0 +1,73 @@
+#pragma once
+
+#include <vector>
+
+#include <QDBusConnection>
+#include <QDBusContext>
+#include <QDBusServiceWatcher>
+#include <QObject>
+#include <QStringList>
+
+#include "platform/tray/TrayItemAddress.h"
+
+namespace pellora {
+
+// The session's list of tray items and hosts, served at "/StatusNotifierWatcher" when no other
+// process keeps it. Items are keyed by the unique connection that serves them and their path, so
+// repeated registrations, and one item registered under its unique and its well-known name,
+// count once; an item or host is dropped when its connection leaves the bus.
+//
+// Threading: the thread of the connection's Qt event loop (the main thread). Registration
+// calls are answered at once; the watcher never calls an item.
+class StatusNotifierWatcher final : public QObject, protected QDBusContext {
+  Q_OBJECT
+  Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierWatcher")
+  Q_PROPERTY(QStringList RegisteredStatusNotifierItems READ registeredStatusNotifierItems)
+  Q_PROPERTY(bool IsStatusNotifierHostRegistered READ isStatusNotifierHostRegistered)
+  Q_PROPERTY(int ProtocolVersion READ protocolVersion)
+
+ public:
+  static constexpr const char* serviceName = "org.kde.StatusNotifierWatcher";
+  static constexpr const char* objectPath = "/StatusNotifierWatcher";
+  static constexpr int version = 0;
+
+  explicit StatusNotifierWatcher(QDBusConnection connection, QObject* parent = nullptr);
+  ~StatusNotifierWatcher() override;
+
+  // Exports the object and takes the service name; false (and nothing exported) when another
+  // connection owns the name already.
+  bool start();
+
+  QStringList registeredStatusNotifierItems() const;
+  bool isStatusNotifierHostRegistered() const { return !hosts_.empty(); }
+  int protocolVersion() const { return version; }
+  // Hosts other than those served by `ownConnection`.
+  bool hasHostOtherThan(const QString& ownConnection) const;
+  // Registers a host of this process without a bus round trip.
+  void addHost(const QString& uniqueConnection);
+
+ public Q_SLOTS:
+  Q_SCRIPTABLE void RegisterStatusNotifierItem(const QString& service);
+  Q_SCRIPTABLE void RegisterStatusNotifierHost(const QString& service);
+
+ Q_SIGNALS:
+  Q_SCRIPTABLE void StatusNotifierItemRegistered(const QString& item);
+  Q_SCRIPTABLE void StatusNotifierItemUnregistered(const QString& item);
+  Q_SCRIPTABLE void StatusNotifierHostRegistered();
+  Q_SCRIPTABLE void StatusNotifierHostUnregistered();
+
+ private:
+  // The unique connection that owns `name`, or nothing when no one does.
+  std::optional<QString> uniqueOwner(const QString& name) const;
+  void ownerLeft(const QString& owner);
+  void watchOwner(const QString& owner);
+
+  QDBusConnection connection_;
+  QDBusServiceWatcher ownerWatcher_;
+  std::vector<TrayItemAddress> items_;
+  // The unique connections of the registered hosts.
+  QStringList hosts_;
+  bool exported_ = false;
+};
+
+}  // namespace pellora

@@ -1,0 +1,147 @@
+#include "platform/tray/TrayAccessibilityService.h"
+
+#include <QMetaObject>
+#include <QPointer>
+
+namespace pellora {
+namespace {
+
+constexpr std::string_view kExtrasAttribute = "AXExtrasMenuBar";
+constexpr std::string_view kChildrenAttribute = "AXChildren";
+constexpr std::string_view kTitleAttribute = "AXTitle";
+constexpr std::string_view kPressAction = "AXPress";
+constexpr std::string_view kShowMenuAction = "AXShowMenu";
+
+// An element standing for a tray owner, its extras or one of its items.
+class TrayElement final : public AccessibilityElement {
+ public:
+  enum class Kind { application, extras, item };
+
+  TrayElement(Kind kind, std::int32_t pid, TrayItemAddress address = {})
+      : kind(kind), pid(pid), address(std::move(address)) {}
+
+  const Kind kind;
+  const std::int32_t pid;
+  const TrayItemAddress address;
+};
+
+const TrayElement* trayElement(const AccessibilityElementRef& element) {
+  return dynamic_cast<const TrayElement*>(element.get());
+}
+
+bool ownsItems(const std::vector<TrayItem>& items, std::int32_t pid) {
+  return std::any_of(items.begin(), items.end(),
+                     [&](const TrayItem& item) { return item.ownerProcessIdentifier == pid; });
+}
+
+AccessibilityValue elementsValue(const std::vector<TrayItem>& items, std::int32_t pid) {
+  AccessibilityValue::List children;
+  for (const auto& item : items) {
+    if (item.ownerProcessIdentifier == pid) {
+      children.push_back(
+          {std::make_shared<const TrayElement>(TrayElement::Kind::item, pid, item.address)});
+    }
+  }
+  return {std::move(children)};
+}
+
+}  // namespace
+
+TrayAccessibilityService::TrayAccessibilityService(AccessibilityService& inner,
+                                                   const TrayItemSource& source,
+                                                   TrayPresser& presser)
+    : inner_(inner), source_(source), presser_(presser) {}
+
+AccessibilityElementRef TrayAccessibilityService::applicationElement(
+    std::int32_t processIdentifier) {
+  if (ownsItems(*source_.snapshot(), processIdentifier)) {
+    return std::make_shared<const TrayElement>(TrayElement::Kind::application, processIdentifier);
+  }
+  return inner_.applicationElement(processIdentifier);
+}
+
+AccessibilityError TrayAccessibilityService::setMessagingTimeout(
+    const AccessibilityElementRef& element, float seconds) {
+  // Tray reads never wait for the item: they come from the last snapshot.
+  return trayElement(element) ? AccessibilityError::success
+                              : inner_.setMessagingTimeout(element, seconds);
+}
+
+AccessibilityService::AttributeResult TrayAccessibilityService::copyAttributeValue(
+    const AccessibilityElementRef& element, std::string_view attribute) {
+  const TrayElement* tray = trayElement(element);
+  if (!tray) {
+    return inner_.copyAttributeValue(element, attribute);
+  }
+  const auto items = source_.snapshot();
+  switch (tray->kind) {
+    case TrayElement::Kind::application:
+      if (attribute == kExtrasAttribute) {
+        return {AccessibilityError::success, AccessibilityValue{std::make_shared<const TrayElement>(
+                                                 TrayElement::Kind::extras, tray->pid)}};
+      }
+      break;
+    case TrayElement::Kind::extras:
+      if (attribute == kChildrenAttribute) {
+        return {AccessibilityError::success, elementsValue(*items, tray->pid)};
+      }
+      break;
+    case TrayElement::Kind::item: {
+      const auto item = std::find_if(items->begin(), items->end(), [&](const TrayItem& listed) {
+        return listed.address == tray->address;
+      });
+      if (item == items->end()) {
+        return {AccessibilityError::invalidElement, std::nullopt};
+      }
+      if (attribute == kChildrenAttribute) {
+        return {AccessibilityError::success, AccessibilityValue{AccessibilityValue::List{}}};
+      }
+      if (attribute == kTitleAttribute) {
+        if (item->properties.label.isEmpty()) {
+          return {AccessibilityError::noValue, std::nullopt};
+        }
+        return {AccessibilityError::success,
+                AccessibilityValue{item->properties.label.toStdString()}};
+      }
+      break;
+    }
+  }
+  return {AccessibilityError::attributeUnsupported, std::nullopt};
+}
+
+AccessibilityService::ActionNamesResult TrayAccessibilityService::copyActionNames(
+    const AccessibilityElementRef& element) {
+  const TrayElement* tray = trayElement(element);
+  if (!tray) {
+    return inner_.copyActionNames(element);
+  }
+  if (tray->kind != TrayElement::Kind::item) {
+    return {AccessibilityError::success, {}};
+  }
+  return {AccessibilityError::success, {std::string(kPressAction), std::string(kShowMenuAction)}};
+}
+
+AccessibilityError TrayAccessibilityService::performAction(const AccessibilityElementRef& element,
+                                                           std::string_view action) {
+  const TrayElement* tray = trayElement(element);
+  if (!tray) {
+    return inner_.performAction(element, action);
+  }
+  if (tray->kind != TrayElement::Kind::item ||
+      (action != kPressAction && action != kShowMenuAction)) {
+    return AccessibilityError::actionUnsupported;
+  }
+  const auto kind =
+      action == kPressAction ? TrayPresser::Press::primary : TrayPresser::Press::secondary;
+  QMetaObject::invokeMethod(
+      &presser_,
+      [presser = QPointer<TrayPresser>(&presser_), address = tray->address, kind] {
+        if (presser) {
+          presser->press(address, kind);
+        }
+      },
+      Qt::QueuedConnection);
+  return AccessibilityError::success;
+}
+
+}  // namespace pellora

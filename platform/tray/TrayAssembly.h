@@ -1,0 +1,57 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include <QDBusConnection>
+
+#include "core/ports/AccessibilityService.h"
+#include "core/ports/Workspace.h"
+#include "platform/tray/DesktopEntryIndex.h"
+#include "platform/tray/TrayAccessibilityService.h"
+#include "platform/tray/TrayIdentities.h"
+#include "platform/tray/TrayItemSource.h"
+#include "platform/tray/TrayMenuPresenter.h"
+#include "platform/tray/TrayPresser.h"
+#include "platform/tray/TrayWorkspace.h"
+
+namespace pellora {
+
+// The desktop's tray items, wired into the program's model: build it early in the launch (tray
+// applications decide once, when they create their icon, whether a host exists), then hand
+// `workspace()` and `accessibility()` to everything that would take the platform's own. Tray
+// owners then are running applications, their items are those applications' menu bar extras
+// (with their live text) and pressing an item activates it or opens its menu.
+//
+// Threading: construct and destroy on the main thread after the Qt application object exists;
+// the ports it hands out follow their own contracts.
+class TrayAssembly {
+ public:
+  // `workspace` and `accessibility` are the platform's own and must outlive the assembly;
+  // `presenter` (may be null) shows exported menus.
+  TrayAssembly(Workspace& workspace, AccessibilityService& accessibility,
+               TrayMenuPresenter* presenter,
+               QDBusConnection connection = QDBusConnection::sessionBus(),
+               std::shared_ptr<DesktopEntryIndex> entries = defaultEntries());
+
+  static std::shared_ptr<DesktopEntryIndex> defaultEntries();
+
+  Workspace& workspace() { return *workspace_; }
+  AccessibilityService& accessibility() { return *accessibility_; }
+  TrayItemSource& source() { return *source_; }
+  TrayPresser& presser() { return *presser_; }
+  // Called on the main thread after the items changed: the time to refresh the item list.
+  void setItemsChanged(std::function<void()> callback) { itemsChanged_ = std::move(callback); }
+  // Whether another host shows the items, so that this program cannot hide them.
+  bool anotherHostShowsItems() const { return source_->anotherHostShowsItems(); }
+
+ private:
+  std::unique_ptr<TrayItemSource> source_;
+  TrayIdentities identities_;
+  std::unique_ptr<TrayWorkspace> workspace_;
+  std::unique_ptr<TrayPresser> presser_;
+  std::unique_ptr<TrayAccessibilityService> accessibility_;
+  std::function<void()> itemsChanged_;
+};
+
+}  // namespace pellora

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <vector>
+
+#include <QImage>
+#include <QString>
+
+namespace pellora {
+
+// What an item tells about itself, read from its properties. Text is trimmed; missing or
+// unreadable properties keep these defaults.
+struct TrayItemProperties {
+  QString id;
+  QString title;
+  QString category;
+  QString status;
+  QString iconName;
+  QString iconThemePath;
+  // Every well-formed icon pixmap the item offers, as ARGB32 images.
+  std::vector<QImage> iconPixmaps;
+  QString toolTipTitle;
+  // The live text some items show next to their icon.
+  QString label;
+  bool itemIsMenu = false;
+  // The path of the item's menu object; empty when it exports none.
+  QString menuPath;
+
+  bool operator==(const TrayItemProperties&) const = default;
+};
+
+}  // namespace pellora

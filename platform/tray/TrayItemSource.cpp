@@ -1,0 +1,452 @@
+#include "platform/tray/TrayItemSource.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QDBusVariant>
+#include <QTimer>
+
+#include "platform/tray/StatusNotifierWatcher.h"
+#include "platform/tray/TrayPropertyDecoding.h"
+
+namespace pellora {
+namespace {
+
+const QString kItemInterface = QStringLiteral("org.kde.StatusNotifierItem");
+const QString kWatcherService = QString::fromLatin1(StatusNotifierWatcher::serviceName);
+const QString kWatcherPath = QString::fromLatin1(StatusNotifierWatcher::objectPath);
+const QString kWatcherInterface = QStringLiteral("org.kde.StatusNotifierWatcher");
+const QString kPropertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
+const QString kBusService = QStringLiteral("org.freedesktop.DBus");
+const QString kBusPath = QStringLiteral("/org/freedesktop/DBus");
+
+// Signals after which every property is read again.
+constexpr const char* kRereadSignals[] = {"NewIcon",    "NewAttentionIcon", "NewOverlayIcon",
+                                          "NewToolTip", "NewMenu",          "NewIconThemePath"};
+// Properties read one by one when an item cannot answer GetAll.
+constexpr const char* kPropertyNames[] = {
+    "Id",         "Title",   "Category",      "Status",     "IconName", "IconThemePath",
+    "IconPixmap", "ToolTip", "XAyatanaLabel", "ItemIsMenu", "Menu"};
+
+std::atomic<int> hostCounter{0};
+
+bool isTimeout(const QDBusError& error) {
+  return error.type() == QDBusError::NoReply || error.type() == QDBusError::Timeout ||
+         error.type() == QDBusError::TimedOut;
+}
+
+}  // namespace
+
+struct TrayItemSource::Record {
+  TrayItem item;
+  std::uint64_t sequence = 0;
+  bool hasProperties = false;
+  bool hasOwner = false;
+  bool readInFlight = false;
+  // A change arrived while a read was in flight: read once more when it ends.
+  bool readAgain = false;
+};
+
+TrayItemSource::TrayItemSource(QDBusConnection connection, QObject* parent)
+    : QObject(parent),
+      connection_(std::move(connection)),
+      ownProcess_(static_cast<std::int32_t>(getpid())),
+      snapshot_(std::make_shared<const std::vector<TrayItem>>()) {
+  ownerWatcher_.setConnection(connection_);
+  ownerWatcher_.setWatchMode(QDBusServiceWatcher::WatchForUnregistration);
+  connect(&ownerWatcher_, &QDBusServiceWatcher::serviceUnregistered, this,
+          &TrayItemSource::ownerLeft);
+  watcherWatcher_.setConnection(connection_);
+  watcherWatcher_.setWatchMode(QDBusServiceWatcher::WatchForOwnerChange);
+  watcherWatcher_.addWatchedService(kWatcherService);
+  connect(&watcherWatcher_, &QDBusServiceWatcher::serviceOwnerChanged, this,
+          &TrayItemSource::watcherOwnerChanged);
+}
+
+TrayItemSource::~TrayItemSource() {
+  if (!hostName_.isEmpty()) {
+    connection_.unregisterService(hostName_);
+  }
+}
+
+void TrayItemSource::start() {
+  if (!connection_.isConnected()) {
+    return;
+  }
+  subscribeToItemSignals();
+  hostName_ = QStringLiteral("org.kde.StatusNotifierHost-%1-%2")
+                  .arg(getpid())
+                  .arg(hostCounter.fetch_add(1) + 1);
+  connection_.registerService(hostName_);
+  joinWatcher();
+}
+
+void TrayItemSource::subscribeToItemSignals() {
+  // One subscription per signal for every item: the sender tells which item changed.
+  const char* names[] = {"NewTitle", "NewStatus", "XAyatanaNewLabel"};
+  for (const char* name : names) {
+    connection_.connect(QString(), QString(), kItemInterface, QString::fromLatin1(name), this,
+                        SLOT(itemSignal(QDBusMessage)));
+  }
+  for (const char* name : kRereadSignals) {
+    connection_.connect(QString(), QString(), kItemInterface, QString::fromLatin1(name), this,
+                        SLOT(itemSignal(QDBusMessage)));
+  }
+}
+
+void TrayItemSource::joinWatcher() {
+  if (!watcher_) {
+    auto watcher = std::make_unique<StatusNotifierWatcher>(connection_, this);
+    if (watcher->start()) {
+      watcher_ = watcher.release();
+      connect(watcher_, &StatusNotifierWatcher::StatusNotifierItemRegistered, this,
+              &TrayItemSource::itemRegistered);
+      connect(watcher_, &StatusNotifierWatcher::StatusNotifierItemUnregistered, this,
+              &TrayItemSource::itemUnregistered);
+      watcher_->addHost(connection_.baseService());
+      return;
+    }
+  }
+  connection_.connect(kWatcherService, kWatcherPath, kWatcherInterface,
+                      QStringLiteral("StatusNotifierItemRegistered"), this,
+                      SLOT(itemRegistered(QString)));
+  connection_.connect(kWatcherService, kWatcherPath, kWatcherInterface,
+                      QStringLiteral("StatusNotifierItemUnregistered"), this,
+                      SLOT(itemUnregistered(QString)));
+  registerHost();
+  readForeignWatcherList();
+}
+
+void TrayItemSource::registerHost() {
+  auto message = QDBusMessage::createMethodCall(kWatcherService, kWatcherPath, kWatcherInterface,
+                                                QStringLiteral("RegisterStatusNotifierHost"));
+  message << hostName_;
+  // Some watchers do not implement it; the items are followed all the same.
+  connection_.send(message);
+}
+
+void TrayItemSource::readForeignWatcherList() {
+  auto message = QDBusMessage::createMethodCall(kWatcherService, kWatcherPath, kPropertiesInterface,
+                                                QStringLiteral("Get"));
+  message << kWatcherInterface << QStringLiteral("RegisteredStatusNotifierItems");
+  auto* call = new QDBusPendingCallWatcher(
+      connection_.asyncCall(message, itemCallTimeoutMilliseconds), this);
+  connect(call, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* done) {
+    done->deleteLater();
+    QDBusPendingReply<QDBusVariant> reply = *done;
+    if (reply.isError()) {
+      return;
+    }
+    for (const QString& entry : reply.value().variant().toStringList()) {
+      itemRegistered(entry);
+    }
+  });
+}
+
+void TrayItemSource::watcherOwnerChanged(const QString&, const QString&, const QString& newOwner) {
+  if (watcher_) {
+    return;
+  }
+  // The watcher went away or was replaced: serve it ourselves if no one does, and let the new
+  // one know this host. Items register again with the new watcher on their own.
+  QTimer::singleShot(0, this, [this, replaced = !newOwner.isEmpty()] {
+    if (!replaced) {
+      joinWatcher();
+      return;
+    }
+    registerHost();
+    readForeignWatcherList();
+  });
+}
+
+void TrayItemSource::itemRegistered(const QString& entry) {
+  if (auto address = TrayItemAddress::fromWatcherEntry(entry)) {
+    track(entry, *address);
+  }
+}
+
+void TrayItemSource::itemUnregistered(const QString& entry) {
+  const auto address = TrayItemAddress::fromWatcherEntry(entry);
+  std::vector<QString> gone;
+  for (const auto& [key, record] : records_) {
+    if (record->item.entry == entry || (address && record->item.address == *address)) {
+      gone.push_back(key);
+    }
+  }
+  for (const auto& key : gone) {
+    forget(key);
+  }
+}
+
+void TrayItemSource::track(const QString& entry, const TrayItemAddress& address) {
+  if (address.isUniqueName()) {
+    trackResolved(entry, address);
+    return;
+  }
+  auto message = QDBusMessage::createMethodCall(kBusService, kBusPath, kBusService,
+                                                QStringLiteral("GetNameOwner"));
+  message << address.service;
+  auto* call = new QDBusPendingCallWatcher(
+      connection_.asyncCall(message, itemCallTimeoutMilliseconds), this);
+  connect(call, &QDBusPendingCallWatcher::finished, this,
+          [this, entry, address](QDBusPendingCallWatcher* done) {
+            done->deleteLater();
+            QDBusPendingReply<QString> reply = *done;
+            if (!reply.isError()) {
+              trackResolved(entry, {reply.value(), address.path});
+            }
+          });
+}
+
+void TrayItemSource::trackResolved(const QString& entry, const TrayItemAddress& address) {
+  const QString key = address.watcherEntry();
+  if (records_.contains(key)) {
+    readAll(key);
+    return;
+  }
+  auto record = std::make_unique<Record>();
+  record->item.entry = entry;
+  record->item.address = address;
+  record->sequence = nextSequence_++;
+  records_.emplace(key, std::move(record));
+  order_.push_back(key);
+  if (!ownerWatcher_.watchedServices().contains(address.service)) {
+    ownerWatcher_.addWatchedService(address.service);
+  }
+  readOwnerProcess(key);
+  readAll(key);
+}
+
+void TrayItemSource::readOwnerProcess(const QString& key) {
+  auto message = QDBusMessage::createMethodCall(kBusService, kBusPath, kBusService,
+                                                QStringLiteral("GetConnectionUnixProcessID"));
+  message << records_.at(key)->item.address.service;
+  auto* call = new QDBusPendingCallWatcher(
+      connection_.asyncCall(message, itemCallTimeoutMilliseconds), this);
+  connect(call, &QDBusPendingCallWatcher::finished, this,
+          [this, key](QDBusPendingCallWatcher* done) {
+            done->deleteLater();
+            QDBusPendingReply<uint> reply = *done;
+            const auto record = records_.find(key);
+            if (record == records_.end()) {
+              return;
+            }
+            if (reply.isError()) {
+              // The connection is gone; its departure removes the record.
+              return;
+            }
+            record->second->item.ownerProcessIdentifier = static_cast<std::int32_t>(reply.value());
+            record->second->hasOwner = true;
+            schedulePublish();
+          });
+}
+
+void TrayItemSource::readAll(const QString& key) {
+  Record& record = *records_.at(key);
+  if (record.readInFlight) {
+    record.readAgain = true;
+    return;
+  }
+  record.readInFlight = true;
+  auto message =
+      QDBusMessage::createMethodCall(record.item.address.service, record.item.address.path,
+                                     kPropertiesInterface, QStringLiteral("GetAll"));
+  message << kItemInterface;
+  auto* call = new QDBusPendingCallWatcher(
+      connection_.asyncCall(message, itemCallTimeoutMilliseconds), this);
+  connect(call, &QDBusPendingCallWatcher::finished, this,
+          [this, key](QDBusPendingCallWatcher* done) {
+            done->deleteLater();
+            const auto record = records_.find(key);
+            if (record == records_.end()) {
+              return;
+            }
+            QDBusPendingReply<QVariantMap> reply = *done;
+            if (reply.isError() && !isTimeout(reply.error())) {
+              readEachProperty(key);
+              return;
+            }
+            if (!reply.isError()) {
+              record->second->item.properties = TrayPropertyDecoding::decode(reply.value());
+              record->second->hasProperties = true;
+              schedulePublish();
+            }
+            // An item that did not answer stays unlisted until its next change signal.
+            finishRead(key);
+          });
+}
+
+void TrayItemSource::readEachProperty(const QString& key) {
+  const TrayItemAddress address = records_.at(key)->item.address;
+  auto remaining = std::make_shared<int>(static_cast<int>(std::size(kPropertyNames)));
+  auto collected = std::make_shared<QVariantMap>();
+  for (const char* name : kPropertyNames) {
+    auto message = QDBusMessage::createMethodCall(address.service, address.path,
+                                                  kPropertiesInterface, QStringLiteral("Get"));
+    message << kItemInterface << QString::fromLatin1(name);
+    auto* call = new QDBusPendingCallWatcher(
+        connection_.asyncCall(message, itemCallTimeoutMilliseconds), this);
+    connect(call, &QDBusPendingCallWatcher::finished, this,
+            [this, key, remaining, collected, name](QDBusPendingCallWatcher* done) {
+              done->deleteLater();
+              QDBusPendingReply<QDBusVariant> reply = *done;
+              if (!reply.isError()) {
+                collected->insert(QString::fromLatin1(name), reply.value().variant());
+              }
+              if (--*remaining > 0) {
+                return;
+              }
+              const auto record = records_.find(key);
+              if (record == records_.end()) {
+                return;
+              }
+              // Missing properties keep their defaults; the item is kept.
+              record->second->item.properties = TrayPropertyDecoding::decode(*collected);
+              record->second->hasProperties = true;
+              schedulePublish();
+              finishRead(key);
+            });
+  }
+}
+
+void TrayItemSource::finishRead(const QString& key) {
+  Record& record = *records_.at(key);
+  record.readInFlight = false;
+  if (std::exchange(record.readAgain, false)) {
+    readAll(key);
+  }
+}
+
+void TrayItemSource::readTitle(const QString& key) {
+  const TrayItemAddress address = records_.at(key)->item.address;
+  auto message = QDBusMessage::createMethodCall(address.service, address.path, kPropertiesInterface,
+                                                QStringLiteral("Get"));
+  message << kItemInterface << QStringLiteral("Title");
+  auto* call = new QDBusPendingCallWatcher(
+      connection_.asyncCall(message, itemCallTimeoutMilliseconds), this);
+  connect(call, &QDBusPendingCallWatcher::finished, this,
+          [this, key](QDBusPendingCallWatcher* done) {
+            done->deleteLater();
+            QDBusPendingReply<QDBusVariant> reply = *done;
+            const auto record = records_.find(key);
+            if (record == records_.end() || reply.isError()) {
+              return;
+            }
+            TrayPropertyDecoding::apply(record->second->item.properties, QStringLiteral("Title"),
+                                        reply.value().variant());
+            schedulePublish();
+          });
+}
+
+void TrayItemSource::itemSignal(const QDBusMessage& message) {
+  const QString key = message.service() + message.path();
+  const auto record = records_.find(key);
+  if (record == records_.end()) {
+    return;
+  }
+  const QString name = message.member();
+  const QVariantList arguments = message.arguments();
+  TrayItemProperties& properties = record->second->item.properties;
+  if (!record->second->hasProperties) {
+    readAll(key);
+  } else if (name == QLatin1String("NewTitle")) {
+    readTitle(key);
+  } else if (name == QLatin1String("NewStatus") && !arguments.isEmpty()) {
+    TrayPropertyDecoding::apply(properties, QStringLiteral("Status"), arguments.front());
+    schedulePublish();
+  } else if (name == QLatin1String("XAyatanaNewLabel") && !arguments.isEmpty()) {
+    TrayPropertyDecoding::apply(properties, QStringLiteral("XAyatanaLabel"), arguments.front());
+    schedulePublish();
+  } else {
+    readAll(key);
+  }
+}
+
+void TrayItemSource::ownerLeft(const QString& owner) {
+  ownerWatcher_.removeWatchedService(owner);
+  std::vector<QString> gone;
+  for (const auto& [key, record] : records_) {
+    if (record->item.address.service == owner) {
+      gone.push_back(key);
+    }
+  }
+  for (const auto& key : gone) {
+    forget(key);
+  }
+}
+
+void TrayItemSource::forget(const QString& key) {
+  if (records_.erase(key) == 0) {
+    return;
+  }
+  order_.erase(std::remove(order_.begin(), order_.end(), key), order_.end());
+  schedulePublish();
+}
+
+void TrayItemSource::schedulePublish() {
+  if (std::exchange(publishScheduled_, true)) {
+    return;
+  }
+  QTimer::singleShot(0, this, &TrayItemSource::publish);
+}
+
+void TrayItemSource::publish() {
+  publishScheduled_ = false;
+  auto items = std::make_shared<std::vector<TrayItem>>();
+  items->reserve(order_.size());
+  for (const auto& key : order_) {
+    const Record& record = *records_.at(key);
+    if (record.hasProperties && record.hasOwner &&
+        record.item.ownerProcessIdentifier != ownProcess_) {
+      items->push_back(record.item);
+    }
+  }
+  {
+    std::lock_guard lock(snapshotMutex_);
+    if (*snapshot_ == *items) {
+      return;
+    }
+    snapshot_ = std::move(items);
+  }
+  if (itemsChanged_) {
+    itemsChanged_();
+  }
+}
+
+TrayItemSource::Snapshot TrayItemSource::snapshot() const {
+  std::lock_guard lock(snapshotMutex_);
+  return snapshot_;
+}
+
+bool TrayItemSource::anotherHostShowsItems() const {
+  return watcher_ ? watcher_->hasHostOtherThan(connection_.baseService())
+                  : connection_.interface()->isServiceRegistered(kWatcherService).value();
+}
+
+void TrayItemSource::callItem(const TrayItemAddress& address, const char* method, int x,
+                              int y) const {
+  auto message = QDBusMessage::createMethodCall(address.service, address.path, kItemInterface,
+                                                QString::fromLatin1(method));
+  message << x << y;
+  connection_.send(message);
+}
+
+void TrayItemSource::activate(const TrayItemAddress& address, int x, int y) const {
+  callItem(address, "Activate", x, y);
+}
+
+void TrayItemSource::secondaryActivate(const TrayItemAddress& address, int x, int y) const {
+  callItem(address, "SecondaryActivate", x, y);
+}
+
+void TrayItemSource::contextMenu(const TrayItemAddress& address, int x, int y) const {
+  callItem(address, "ContextMenu", x, y);
+}
+
+}  // namespace pellora

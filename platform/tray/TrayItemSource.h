@@ -1,0 +1,105 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include <QDBusConnection>
+#include <QDBusServiceWatcher>
+#include <QObject>
+
+#include "platform/tray/TrayItem.h"
+
+namespace pellora {
+
+class StatusNotifierWatcher;
+
+// The desktop's tray items. On `start` it becomes the session's watcher when none is on the
+// bus, registers as a host either way, and then follows the watcher's list, each item's change
+// signals and item connections leaving the bus. Every read of an item is asynchronous with a
+// time limit, so a slow or hung item delays only itself. An item is listed once its properties
+// and its owner process are known; items of this process (its own tray icon) never are.
+//
+// Threading: construct, start and destroy on the main thread, whose Qt event loop delivers
+// the bus traffic. `snapshot` and the item calls (`activate`, ...) may be used from any thread.
+class TrayItemSource final : public QObject {
+  Q_OBJECT
+
+ public:
+  // How long one read of an item may take before the item counts as not answering.
+  static constexpr int itemCallTimeoutMilliseconds = 500;
+  using Snapshot = std::shared_ptr<const std::vector<TrayItem>>;
+
+  explicit TrayItemSource(QDBusConnection connection, QObject* parent = nullptr);
+  ~TrayItemSource() override;
+
+  void start();
+
+  // The listed items in registration order.
+  Snapshot snapshot() const;
+  // Whether this process serves the watcher.
+  bool ownsWatcher() const { return watcher_ != nullptr; }
+  // Whether some other host may show the items (so this one cannot hide them): a watcher of
+  // another process, which comes with its own host, or other hosts registered with ours.
+  bool anotherHostShowsItems() const;
+  // Called on the main thread after the listed items changed (several changes that arrive
+  // together are reported once).
+  void setItemsChanged(std::function<void()> callback) { itemsChanged_ = std::move(callback); }
+
+  // The item's own actions, at a screen position; sent without waiting for an answer.
+  void activate(const TrayItemAddress& address, int x, int y) const;
+  void secondaryActivate(const TrayItemAddress& address, int x, int y) const;
+  void contextMenu(const TrayItemAddress& address, int x, int y) const;
+
+  QDBusConnection connection() const { return connection_; }
+  // The process whose items are never listed; this process unless set otherwise.
+  void setOwnProcessIdentifier(std::int32_t pid) { ownProcess_ = pid; }
+
+ private Q_SLOTS:
+  void itemRegistered(const QString& entry);
+  void itemUnregistered(const QString& entry);
+  void itemSignal(const QDBusMessage& message);
+  void watcherOwnerChanged(const QString& name, const QString& oldOwner, const QString& newOwner);
+
+ private:
+  struct Record;
+
+  void joinWatcher();
+  void readForeignWatcherList();
+  void registerHost();
+  void subscribeToItemSignals();
+  void track(const QString& entry, const TrayItemAddress& address);
+  void trackResolved(const QString& entry, const TrayItemAddress& address);
+  void readOwnerProcess(const QString& key);
+  void readAll(const QString& key);
+  void readEachProperty(const QString& key);
+  void readTitle(const QString& key);
+  void finishRead(const QString& key);
+  void ownerLeft(const QString& owner);
+  void forget(const QString& key);
+  void schedulePublish();
+  void publish();
+  void callItem(const TrayItemAddress& address, const char* method, int x, int y) const;
+
+  QDBusConnection connection_;
+  QDBusServiceWatcher ownerWatcher_;
+  QDBusServiceWatcher watcherWatcher_;
+  StatusNotifierWatcher* watcher_ = nullptr;
+  QString hostName_;
+  // By "<unique connection><path>"; insertion order kept in `order_`.
+  std::map<QString, std::unique_ptr<Record>> records_;
+  std::vector<QString> order_;
+  std::uint64_t nextSequence_ = 0;
+  bool publishScheduled_ = false;
+  std::int32_t ownProcess_;
+  std::function<void()> itemsChanged_;
+
+  mutable std::mutex snapshotMutex_;
+  Snapshot snapshot_;
+};
+
+}  // namespace pellora

@@ -1,0 +1,67 @@
+#include "platform/tray/TrayPresser.h"
+
+namespace pellora {
+namespace {
+
+// Items served here implement activation as doing nothing; their menu is the whole interface.
+const QString kMenuOnlyPathPrefix = QStringLiteral("/org/ayatana/NotificationItem/");
+
+}  // namespace
+
+TrayPresser::TrayPresser(TrayItemSource& source, TrayMenuPresenter* presenter, QObject* parent)
+    : QObject(parent), source_(source), presenter_(presenter) {}
+
+bool TrayPresser::opensMenuOnPrimary(const TrayItem& item) {
+  return !item.properties.menuPath.isEmpty() &&
+         (item.properties.itemIsMenu || item.address.path.startsWith(kMenuOnlyPathPrefix));
+}
+
+bool TrayPresser::press(const TrayItemAddress& address, Press kind) {
+  const auto items = source_.snapshot();
+  const auto item = std::find_if(items->begin(), items->end(),
+                                 [&](const TrayItem& listed) { return listed.address == address; });
+  if (item == items->end()) {
+    return false;
+  }
+  const QPoint at = anchor_ ? anchor_() : QPoint();
+  const bool hasMenu = presenter_ && !item->properties.menuPath.isEmpty();
+  if (kind == Press::primary && !(hasMenu && opensMenuOnPrimary(*item))) {
+    source_.activate(address, at.x(), at.y());
+  } else if (hasMenu) {
+    showMenu(*item, at);
+  } else {
+    source_.contextMenu(address, at.x(), at.y());
+  }
+  return true;
+}
+
+void TrayPresser::showMenu(const TrayItem& item, QPoint at) {
+  // Clients of items that are gone go first, so the map never grows beyond the listed items.
+  const auto listed = source_.snapshot();
+  std::erase_if(menus_, [&](const auto& entry) {
+    return std::none_of(listed->begin(), listed->end(), [&](const TrayItem& current) {
+      return current.address.service + current.properties.menuPath == entry.first;
+    });
+  });
+  const QString key = item.address.service + item.properties.menuPath;
+  auto& client = menus_[key];
+  if (!client) {
+    client = std::make_unique<DBusMenuClient>(source_.connection(), item.address.service,
+                                              item.properties.menuPath, this);
+  }
+  DBusMenuClient* menu = client.get();
+  menu->prepare(0, [this, key, at, address = item.address](std::optional<DBusMenuItem> root) {
+    const auto found = menus_.find(key);
+    if (found == menus_.end()) {
+      return;
+    }
+    if (!root || root->children.empty()) {
+      // A menu path that serves no menu: let the item show its own.
+      source_.contextMenu(address, at.x(), at.y());
+      return;
+    }
+    presenter_->popUp(*found->second, *root, at);
+  });
+}
+
+}  // namespace pellora

@@ -1,0 +1,186 @@
+#include "platform/tray/TrayPropertyDecoding.h"
+
+#include <cstdlib>
+
+#include <QDBusArgument>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
+#include <QtEndian>
+
+namespace pellora::TrayPropertyDecoding {
+namespace {
+
+constexpr int kBytesPerPixel = 4;
+
+// A value of a complex type arrives as a QDBusArgument; an unwrapped variant is looked through.
+QVariant unwrapped(const QVariant& value) {
+  if (value.metaType() == QMetaType::fromType<QDBusVariant>()) {
+    return value.value<QDBusVariant>().variant();
+  }
+  return value;
+}
+
+std::optional<QDBusArgument> argumentWithSignature(const QVariant& value, const char* signature) {
+  if (value.metaType() != QMetaType::fromType<QDBusArgument>()) {
+    return std::nullopt;
+  }
+  auto argument = value.value<QDBusArgument>();
+  if (argument.currentSignature() != QLatin1String(signature)) {
+    return std::nullopt;
+  }
+  return argument;
+}
+
+// Reads the `a(iiay)` array the argument stands at, leaving it after the array.
+std::vector<QImage> readPixmapArray(const QDBusArgument& argument) {
+  std::vector<QImage> images;
+  argument.beginArray();
+  while (!argument.atEnd()) {
+    int width = 0;
+    int height = 0;
+    QByteArray bytes;
+    argument.beginStructure();
+    argument >> width >> height >> bytes;
+    argument.endStructure();
+    if (auto image = pixmapImage(width, height, bytes)) {
+      images.push_back(std::move(*image));
+    }
+  }
+  argument.endArray();
+  return images;
+}
+
+void setText(QString& field, const QVariant& value) {
+  field = text(value).value_or(QString());
+}
+
+}  // namespace
+
+std::optional<QString> text(const QVariant& raw) {
+  const QVariant value = unwrapped(raw);
+  switch (value.metaType().id()) {
+    case QMetaType::QString:
+      return value.toString().trimmed();
+    case QMetaType::QByteArray:
+      return QString::fromUtf8(value.toByteArray()).trimmed();
+    default:
+      break;
+  }
+  if (value.metaType() == QMetaType::fromType<QDBusObjectPath>()) {
+    return value.value<QDBusObjectPath>().path();
+  }
+  if (const auto bytes = argumentWithSignature(value, "ay")) {
+    QByteArray data;
+    *bytes >> data;
+    return QString::fromUtf8(data).trimmed();
+  }
+  return std::nullopt;
+}
+
+std::optional<bool> boolean(const QVariant& raw) {
+  const QVariant value = unwrapped(raw);
+  if (value.metaType().id() != QMetaType::Bool) {
+    return std::nullopt;
+  }
+  return value.toBool();
+}
+
+std::optional<QImage> pixmapImage(int width, int height, const QByteArray& bytes) {
+  if (width <= 0 || height <= 0 || width > maximumPixmapSide || height > maximumPixmapSide ||
+      bytes.size() != qsizetype{width} * height * kBytesPerPixel) {
+    return std::nullopt;
+  }
+  QImage image(width, height, QImage::Format_ARGB32);
+  if (image.isNull()) {
+    return std::nullopt;
+  }
+  const auto* source = reinterpret_cast<const uchar*>(bytes.constData());
+  for (int y = 0; y < height; ++y) {
+    auto* line = reinterpret_cast<quint32*>(image.scanLine(y));
+    for (int x = 0; x < width; ++x) {
+      line[x] = qFromBigEndian<quint32>(source + (qsizetype{y} * width + x) * kBytesPerPixel);
+    }
+  }
+  return image;
+}
+
+std::vector<QImage> pixmaps(const QVariant& raw) {
+  auto argument = argumentWithSignature(unwrapped(raw), "a(iiay)");
+  return argument ? readPixmapArray(*argument) : std::vector<QImage>{};
+}
+
+std::optional<QString> toolTipTitle(const QVariant& raw) {
+  const QVariant value = unwrapped(raw);
+  if (auto plain = text(value)) {
+    return plain;
+  }
+  const auto structure = argumentWithSignature(value, "(sa(iiay)ss)");
+  if (!structure) {
+    return std::nullopt;
+  }
+  // Reading goes through a const argument: the non-const members of QDBusArgument write.
+  const QDBusArgument& argument = *structure;
+  QString iconName;
+  QString title;
+  QString description;
+  argument.beginStructure();
+  argument >> iconName;
+  readPixmapArray(argument);
+  argument >> title >> description;
+  argument.endStructure();
+  return title.trimmed();
+}
+
+std::optional<QImage> nearest(const std::vector<QImage>& images, int pixels) {
+  const QImage* best = nullptr;
+  int bestDistance = 0;
+  for (const QImage& image : images) {
+    const int side = std::max(image.width(), image.height());
+    const int distance = std::abs(side - pixels);
+    const bool better =
+        !best || distance < bestDistance ||
+        (distance == bestDistance && side > std::max(best->width(), best->height()));
+    if (better) {
+      best = &image;
+      bestDistance = distance;
+    }
+  }
+  return best ? std::optional(*best) : std::nullopt;
+}
+
+void apply(TrayItemProperties& properties, const QString& name, const QVariant& value) {
+  if (name == QLatin1String("Id")) {
+    setText(properties.id, value);
+  } else if (name == QLatin1String("Title")) {
+    setText(properties.title, value);
+  } else if (name == QLatin1String("Category")) {
+    setText(properties.category, value);
+  } else if (name == QLatin1String("Status")) {
+    setText(properties.status, value);
+  } else if (name == QLatin1String("IconName")) {
+    setText(properties.iconName, value);
+  } else if (name == QLatin1String("IconThemePath")) {
+    setText(properties.iconThemePath, value);
+  } else if (name == QLatin1String("IconPixmap")) {
+    properties.iconPixmaps = pixmaps(value);
+  } else if (name == QLatin1String("ToolTip")) {
+    properties.toolTipTitle = toolTipTitle(value).value_or(QString());
+  } else if (name == QLatin1String("XAyatanaLabel")) {
+    setText(properties.label, value);
+  } else if (name == QLatin1String("ItemIsMenu")) {
+    properties.itemIsMenu = boolean(value).value_or(false);
+  } else if (name == QLatin1String("Menu")) {
+    const QString path = text(value).value_or(QString());
+    properties.menuPath = path == QLatin1String(noMenuPath) ? QString() : path;
+  }
+}
+
+TrayItemProperties decode(const QVariantMap& all) {
+  TrayItemProperties properties;
+  for (auto entry = all.constBegin(); entry != all.constEnd(); ++entry) {
+    apply(properties, entry.key(), entry.value());
+  }
+  return properties;
+}
+
+}  // namespace pellora::TrayPropertyDecoding

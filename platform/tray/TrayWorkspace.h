@@ -1,0 +1,45 @@
+#pragma once
+
+#include <memory>
+
+#include "core/ports/Workspace.h"
+#include "platform/tray/TrayIdentities.h"
+#include "platform/tray/TrayItemSource.h"
+#include "platform/workspace/ProcessTable.h"
+
+namespace pellora {
+
+// The platform's workspace with the owners of the desktop's tray items added: each owner
+// process is a running application whose identifier is the desktop file id of the entry that
+// launched it (else the item's id), whose name is the entry's, and whose location is the entry's
+// file. Processes the wrapped workspace lists already are not listed twice.
+//
+// Threading: as the wrapped workspace; the tray snapshot is read under its own lock.
+class TrayWorkspace final : public Workspace {
+ public:
+  // `inner`, `source` and `identities` must outlive this workspace.
+  TrayWorkspace(Workspace& inner, const TrayItemSource& source, TrayIdentities& identities,
+                ProcessTable processTable = ProcessTable());
+
+  std::vector<std::shared_ptr<RunningApplication>> runningApplications() const override;
+  std::vector<std::shared_ptr<RunningApplication>> runningApplicationsWithBundleIdentifier(
+      std::string_view bundleIdentifier) const override;
+  std::shared_ptr<RunningApplication> currentApplication() const override;
+  std::optional<std::filesystem::path> urlForApplication(
+      std::string_view bundleIdentifier) const override;
+  bool openURL(const std::string& url) override { return inner_.openURL(url); }
+  bool openApplication(const std::filesystem::path& applicationURL, bool activates) override {
+    return inner_.openApplication(applicationURL, activates);
+  }
+
+ private:
+  std::vector<std::shared_ptr<RunningApplication>> trayOwners(
+      const std::vector<std::shared_ptr<RunningApplication>>& listed) const;
+
+  Workspace& inner_;
+  const TrayItemSource& source_;
+  TrayIdentities& identities_;
+  const ProcessTable processTable_;
+};
+
+}  // namespace pellora

@@ -1,0 +1,11 @@
+# Items are published by helper programs on a private session bus the tests start.
+target_link_libraries(${PELLORA_SUITE} PRIVATE pellora_platform_tray)
+add_executable(pellora_test_tray_item ${CMAKE_CURRENT_LIST_DIR}/programs/TestTrayItemProgram.cpp)
+target_link_libraries(pellora_test_tray_item PRIVATE Qt6::DBus)
+add_executable(pellora_test_qt_tray_icon ${CMAKE_CURRENT_LIST_DIR}/programs/TestQtTrayIconProgram.cpp)
+target_link_libraries(pellora_test_qt_tray_icon PRIVATE Qt6::Widgets)
+add_dependencies(${PELLORA_SUITE} pellora_test_tray_item pellora_test_qt_tray_icon pellora-inspect)
+target_compile_definitions(${PELLORA_SUITE} PRIVATE
+  PELLORA_TEST_TRAY_ITEM="$<TARGET_FILE:pellora_test_tray_item>"
+  PELLORA_TEST_QT_TRAY_ICON="$<TARGET_FILE:pellora_test_qt_tray_icon>"
+  PELLORA_INSPECT_PROGRAM="$<TARGET_FILE:pellora-inspect>")

@@ -1,0 +1,332 @@
+// A tray item written against the bare protocol, for the cases a well-behaved client never
+// produces. Options (all optional):
+//   --events FILE        append one line per call it receives ("Activate 10 20", ...)
+//   --register KIND      name (default), path, combined, or none
+//   --repeat N           register N times
+//   --path PATH          the item's object path (default /StatusNotifierItem)
+//   --id ID --title T --label L
+//   --getall fail        answer GetAll with an error (Get still works)
+//   --wrong-types        send Title as a number and IconPixmap as a string
+//   --bytes-title HEX    send Title as bytes (e.g. invalid UTF-8)
+//   --pixmap KIND        big-endian (a 2x1 image), mismatch, or huge
+//   --hang               answer nothing at all
+//   --menu KIND          dbusmenu (a menu at /Menu, filled on AboutToShow) or none (/NO_DBUSMENU)
+// SIGUSR1 changes the title and emits NewTitle; SIGUSR2 changes the label and emits
+// XAyatanaNewLabel. It quits on SIGTERM without unregistering, as crashing clients do.
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusVariant>
+#include <QDBusVirtualObject>
+#include <QFile>
+#include <QSocketNotifier>
+#include <QTextStream>
+
+namespace {
+
+struct Pixmap {
+  int width = 0;
+  int height = 0;
+  QByteArray bytes;
+};
+using Pixmaps = QList<Pixmap>;
+
+QDBusArgument& operator<<(QDBusArgument& argument, const Pixmap& pixmap) {
+  argument.beginStructure();
+  argument << pixmap.width << pixmap.height << pixmap.bytes;
+  argument.endStructure();
+  return argument;
+}
+const QDBusArgument& operator>>(const QDBusArgument& argument, Pixmap& pixmap) {
+  argument.beginStructure();
+  argument >> pixmap.width >> pixmap.height >> pixmap.bytes;
+  argument.endStructure();
+  return argument;
+}
+
+struct MenuNode {
+  int id = 0;
+  QVariantMap properties;
+  QList<MenuNode> children;
+};
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Pixmap)
+Q_DECLARE_METATYPE(MenuNode)
+
+namespace {
+
+QDBusArgument& operator<<(QDBusArgument& argument, const MenuNode& node) {
+  argument.beginStructure();
+  argument << node.id << node.properties;
+  argument.beginArray(qMetaTypeId<QDBusVariant>());
+  for (const MenuNode& child : node.children) {
+    argument << QDBusVariant(QVariant::fromValue(child));
+  }
+  argument.endArray();
+  argument.endStructure();
+  return argument;
+}
+const QDBusArgument& operator>>(const QDBusArgument& argument, MenuNode&) {
+  return argument;
+}
+
+int signalPipe[2];
+
+void onSignal(int number) {
+  const char byte = static_cast<char>(number);
+  [[maybe_unused]] auto written = write(signalPipe[1], &byte, 1);
+}
+
+class Item final : public QDBusVirtualObject {
+ public:
+  explicit Item(QMap<QString, QString> options) : options_(std::move(options)) {
+    title_ = options_.value("--title", "Raw Item");
+    label_ = options_.value("--label");
+  }
+
+  QString introspect(const QString&) const override { return {}; }
+
+  bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+    if (options_.contains("--hang")) {
+      return true;
+    }
+    const QString member = message.member();
+    const QVariantList arguments = message.arguments();
+    if (message.interface() == "org.freedesktop.DBus.Properties") {
+      return properties(message, connection, member, arguments);
+    }
+    if (message.interface() == "com.canonical.dbusmenu") {
+      return menu(message, connection, member, arguments);
+    }
+    if (member == "Activate" || member == "ContextMenu" || member == "SecondaryActivate") {
+      record(QString("%1 %2 %3")
+                 .arg(member)
+                 .arg(arguments.value(0).toInt())
+                 .arg(arguments.value(1).toInt()));
+      connection.send(message.createReply());
+      return true;
+    }
+    return false;
+  }
+
+  void changeTitle(const QDBusConnection& connection) {
+    title_ += " changed";
+    emitSignal(connection, "NewTitle", {});
+  }
+  void changeLabel(const QDBusConnection& connection) {
+    label_ += "+";
+    emitSignal(connection, "XAyatanaNewLabel", {label_, QString()});
+  }
+
+ private:
+  QString path() const { return options_.value("--path", "/StatusNotifierItem"); }
+
+  void emitSignal(const QDBusConnection& connection, const QString& name,
+                  const QVariantList& arguments) {
+    auto message = QDBusMessage::createSignal(path(), "org.kde.StatusNotifierItem", name);
+    message.setArguments(arguments);
+    connection.send(message);
+  }
+
+  void record(const QString& line) const {
+    QFile file(options_.value("--events"));
+    if (file.open(QIODevice::Append | QIODevice::Text)) {
+      QTextStream(&file) << line << "\n";
+    }
+  }
+
+  QVariant pixmapValue() const {
+    const QString kind = options_.value("--pixmap");
+    if (kind == "big-endian") {
+      // Opaque red, then half-transparent blue, in network byte order (A, R, G, B).
+      const QByteArray bytes("\xff\xff\x00\x00\x80\x00\x00\xff", 8);
+      return QVariant::fromValue(Pixmaps{{2, 1, bytes}});
+    }
+    if (kind == "mismatch") {
+      return QVariant::fromValue(Pixmaps{{16, 16, QByteArray(10, '\x7f')}});
+    }
+    if (kind == "huge") {
+      return QVariant::fromValue(Pixmaps{{4096, 4096, QByteArray(16, '\x7f')}});
+    }
+    return QVariant::fromValue(Pixmaps{});
+  }
+
+  QVariantMap all() const {
+    QVariantMap values{{"Id", options_.value("--id", "raw-item")},
+                       {"Title", title_},
+                       {"Category", "ApplicationStatus"},
+                       {"Status", "Active"},
+                       {"IconName", "dialog-information"},
+                       {"IconPixmap", pixmapValue()},
+                       {"ItemIsMenu", false}};
+    if (!label_.isEmpty()) {
+      values.insert("XAyatanaLabel", label_);
+    }
+    const QString menuKind = options_.value("--menu");
+    if (menuKind == "dbusmenu") {
+      values.insert("Menu", QVariant::fromValue(QDBusObjectPath("/Menu")));
+    } else if (menuKind == "none") {
+      values.insert("Menu", QVariant::fromValue(QDBusObjectPath("/NO_DBUSMENU")));
+    }
+    if (options_.contains("--bytes-title")) {
+      values.insert("Title", QByteArray::fromHex(options_.value("--bytes-title").toLatin1()));
+    }
+    if (options_.contains("--wrong-types")) {
+      values.insert("Title", 42);
+      values.insert("IconPixmap", QString("not a pixmap"));
+    }
+    return values;
+  }
+
+  bool properties(const QDBusMessage& message, const QDBusConnection& connection,
+                  const QString& member, const QVariantList& arguments) {
+    if (member == "GetAll") {
+      if (options_.value("--getall") == "fail") {
+        connection.send(message.createErrorReply(QDBusError::NotSupported, "no GetAll here"));
+        return true;
+      }
+      connection.send(message.createReply(QVariant::fromValue(all())));
+      return true;
+    }
+    if (member == "Get") {
+      const QVariantMap values = all();
+      const QString name = arguments.value(1).toString();
+      if (!values.contains(name)) {
+        connection.send(message.createErrorReply(QDBusError::UnknownProperty, name));
+        return true;
+      }
+      connection.send(message.createReply(QVariant::fromValue(QDBusVariant(values.value(name)))));
+      return true;
+    }
+    return false;
+  }
+
+  MenuNode layout() const {
+    MenuNode root{0, {{"children-display", "submenu"}}, {}};
+    if (!filled_) {
+      return root;
+    }
+    MenuNode toggle{1,
+                    {{"label", "_Show Details"},
+                     {"toggle-type", "checkmark"},
+                     {"toggle-state", checked_ ? 1 : 0}},
+                    {}};
+    MenuNode separator{2, {{"type", "separator"}}, {}};
+    MenuNode more{3, {{"label", "More && __Tools"}, {"children-display", "submenu"}}, {}};
+    more.children.push_back({4, {{"label", "_Quit"}}, {}});
+    root.children = {toggle, separator, more};
+    return root;
+  }
+
+  bool menu(const QDBusMessage& message, const QDBusConnection& connection, const QString& member,
+            const QVariantList& arguments) {
+    if (member == "AboutToShow") {
+      record(QString("AboutToShow %1").arg(arguments.value(0).toInt()));
+      const bool changed = !filled_;
+      filled_ = true;
+      ++revision_;
+      connection.send(message.createReply(changed));
+      return true;
+    }
+    if (member == "GetLayout") {
+      QDBusMessage reply = message.createReply();
+      reply << uint(revision_) << QVariant::fromValue(layout());
+      connection.send(reply);
+      return true;
+    }
+    if (member == "Event") {
+      const int id = arguments.value(0).toInt();
+      record(QString("Event %1 %2").arg(id).arg(arguments.value(1).toString()));
+      if (id == 1 && arguments.value(1).toString() == "clicked") {
+        checked_ = !checked_;
+        ++revision_;
+        auto updated =
+            QDBusMessage::createSignal("/Menu", "com.canonical.dbusmenu", "LayoutUpdated");
+        updated << uint(revision_) << 0;
+        connection.send(updated);
+      }
+      connection.send(message.createReply());
+      return true;
+    }
+    return false;
+  }
+
+  QMap<QString, QString> options_;
+  QString title_;
+  QString label_;
+  bool filled_ = false;
+  bool checked_ = false;
+  int revision_ = 1;
+};
+
+void registerWith(const QDBusConnection& connection, const QString& kind, const QString& name,
+                  const QString& path) {
+  QString argument = name;
+  if (kind == "path") {
+    argument = path;
+  } else if (kind == "combined") {
+    argument = name + path;
+  }
+  auto message =
+      QDBusMessage::createMethodCall("org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher",
+                                     "org.kde.StatusNotifierWatcher", "RegisterStatusNotifierItem");
+  message << argument;
+  connection.call(message);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication application(argc, argv);
+  qDBusRegisterMetaType<Pixmap>();
+  qDBusRegisterMetaType<Pixmaps>();
+  qDBusRegisterMetaType<MenuNode>();
+  QMap<QString, QString> options;
+  const QStringList arguments = application.arguments();
+  for (qsizetype index = 1; index < arguments.size(); ++index) {
+    const bool takesValue =
+        index + 1 < arguments.size() && !arguments.at(index + 1).startsWith("--");
+    options.insert(arguments.at(index), takesValue ? arguments.at(index + 1) : QString());
+    index += takesValue ? 1 : 0;
+  }
+
+  QDBusConnection connection = QDBusConnection::sessionBus();
+  const QString name = QString("org.kde.StatusNotifierItem-%1-1").arg(getpid());
+  const QString path = options.value("--path", "/StatusNotifierItem");
+  Item item(options);
+  connection.registerVirtualObject(path, &item);
+  if (options.value("--menu") == "dbusmenu") {
+    connection.registerVirtualObject("/Menu", &item);
+  }
+  connection.registerService(name);
+
+  socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe);
+  signal(SIGUSR1, onSignal);
+  signal(SIGUSR2, onSignal);
+  QSocketNotifier notifier(signalPipe[0], QSocketNotifier::Read);
+  QObject::connect(&notifier, &QSocketNotifier::activated, [&] {
+    char byte = 0;
+    if (read(signalPipe[0], &byte, 1) == 1) {
+      byte == SIGUSR1 ? item.changeTitle(connection) : item.changeLabel(connection);
+    }
+  });
+
+  const QString kind = options.value("--register", "name");
+  const int repeat = options.value("--repeat", "1").toInt();
+  for (int time = 0; kind != "none" && time < repeat; ++time) {
+    registerWith(connection, kind, name, path);
+  }
+  QFile ready(options.value("--events"));
+  if (ready.open(QIODevice::Append | QIODevice::Text)) {
+    QTextStream(&ready) << "ready\n";
+  }
+  return application.exec();
+}
