@@ -1,9 +1,5 @@
 # Items are served by a helper process on a private session bus the benchmark starts.
-target_sources(pellora_${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support/PrivateSessionBus.cpp
-  ${CMAKE_SOURCE_DIR}/tests/support/ChildProcess.cpp
-  ${CMAKE_SOURCE_DIR}/tests/support/TemporaryDirectory.cpp)
-target_include_directories(pellora_${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
-target_link_libraries(pellora_${name} PRIVATE pellora_platform_tray)
+target_link_libraries(pellora_${name} PRIVATE pellora_platform_tray pellora_test_helpers)
 add_executable(pellora_bench_tray_items_helper ${CMAKE_CURRENT_SOURCE_DIR}/TrayItemsHelper.cpp)
 target_link_libraries(pellora_bench_tray_items_helper PRIVATE Qt6::DBus)
 add_dependencies(pellora_${name} pellora_bench_tray_items_helper)
