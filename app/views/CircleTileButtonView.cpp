@@ -72,9 +72,13 @@ QSize CircleTileButtonView::sizeHint() const {
                static_cast<int>(std::ceil(height)));
 }
 
+QSize CircleTileButtonView::minimumSizeHint() const {
+  return sizeHint();
+}
+
 QPainterPath CircleTileButtonView::hitShape() const {
   QPainterPath shape;
-  shape.addRoundedRect(QRectF(rect()), kCornerRadius, kCornerRadius);
+  shape.addRoundedRect(QRectF(contentRect()), kCornerRadius, kCornerRadius);
   return shape;
 }
 
@@ -85,18 +89,21 @@ void CircleTileButtonView::hoverChanged() {
 void CircleTileButtonView::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
-  style_->paint(painter, QRectF(rect()), [this](QPainter& p) { drawLabel(p); });
+  style_->paint(painter, QRectF(contentRect()), [this](QPainter& p) { drawLabel(p); });
 }
 
 void CircleTileButtonView::drawLabel(QPainter& painter) const {
+  const QRectF content(contentRect());
   const qreal side = iconSide();
-  const QRectF iconRect((width() - side) / 2, kVerticalPadding, side, side);
+  const QRectF iconRect(content.center().x() - side / 2, content.top() + kVerticalPadding, side,
+                        side);
   drawIcon(painter, iconRect, iconOpacity());
   if (!showsTitle()) {
     return;
   }
   const QFontMetricsF metrics(font());
-  const QRectF titleRect(0, iconRect.bottom() + kSpacing, width(), metrics.height());
+  const QRectF titleRect(content.left(), iconRect.bottom() + kSpacing, content.width(),
+                         metrics.height());
   painter.setFont(font());
   painter.setPen(isHovered() ? Appearance::primary() : Appearance::secondary());
   painter.drawText(titleRect, Qt::AlignHCenter | Qt::AlignVCenter, shownTitle());

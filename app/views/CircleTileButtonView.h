@@ -25,7 +25,7 @@ class CircleTileButtonView final : public ItemTileButton {
   QString shownTitle() const;
 
   QSize sizeHint() const override;
-  QSize minimumSizeHint() const override { return sizeHint(); }
+  QSize minimumSizeHint() const override;
 
  protected:
   QPainterPath hitShape() const override;

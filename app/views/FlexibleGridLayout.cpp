@@ -6,6 +6,15 @@
 #include <cmath>
 
 namespace pellora {
+namespace {
+
+QMargins overflowOf(const QLayoutItem* item) {
+  const QWidget* widget = item->widget();
+  const int overflow = widget ? widget->property(FlexibleGridLayout::kOverflowProperty).toInt() : 0;
+  return QMargins(overflow, overflow, overflow, overflow);
+}
+
+}  // namespace
 
 FlexibleGridLayout::FlexibleGridLayout(int columns, qreal columnMinimumWidth, qreal columnSpacing,
                                        qreal rowSpacing, QWidget* parent)
@@ -94,8 +103,9 @@ int FlexibleGridLayout::arrange(const QRect& rect, bool apply) const {
         const qreal width = fills ? column : hint.width();
         const qreal x = left + (column - width) / 2;
         const qreal y = top + (rowHeight - hint.height()) / 2.0;
-        item->setGeometry(QRect(static_cast<int>(std::round(x)), static_cast<int>(std::round(y)),
-                                static_cast<int>(std::round(width)), hint.height()));
+        const QRect cell(static_cast<int>(std::round(x)), static_cast<int>(std::round(y)),
+                         static_cast<int>(std::round(width)), hint.height());
+        item->setGeometry(cell.marginsAdded(overflowOf(item)));
       }
     }
     top += rowHeight + (end < count() ? rowSpacing_ : 0);

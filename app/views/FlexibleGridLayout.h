@@ -9,9 +9,12 @@ namespace pellora {
 // share the width after the spacing between them, each cell is as high as the tallest item of
 // its row, and an item takes its preferred size centred in its cell, or the cell's full width
 // when it expands horizontally. An item wider than its cell overflows it evenly on both sides
-// rather than widening its column.
+// rather than widening its column. A widget whose integer property `kOverflowProperty` is set
+// gets that much more room on every side than its size hint, for drawing that may spill over.
 class FlexibleGridLayout final : public QLayout {
  public:
+  static constexpr const char* kOverflowProperty = "layoutOverflow";
+
   FlexibleGridLayout(int columns, qreal columnMinimumWidth, qreal columnSpacing, qreal rowSpacing,
                      QWidget* parent = nullptr);
   ~FlexibleGridLayout() override;

@@ -1,9 +1,12 @@
 #include "app/views/ItemTileButton.h"
 
 #include <QContextMenuEvent>
+#include <QEnterEvent>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 
+#include "app/views/FlexibleGridLayout.h"
 #include "app/views/IconImages.h"
 #include "app/views/ItemContextMenu.h"
 
@@ -19,6 +22,8 @@ ItemTileButton::ItemTileButton(MenuBarAppItem item, const IconImage& icon, bool 
   setAttribute(Qt::WA_TranslucentBackground);
   setAttribute(Qt::WA_Hover);
   setFocusPolicy(Qt::NoFocus);
+  setMouseTracking(true);
+  setProperty(FlexibleGridLayout::kOverflowProperty, kOverflow);
   setToolTip(QString::fromStdString(ItemContextMenu::tooltip(item_)));
   setAccessibleName(QString::fromStdString(item_.effectiveTitle()));
   connect(this, &QAbstractButton::clicked, this, [this] {
@@ -52,18 +57,33 @@ bool ItemTileButton::hitButton(const QPoint& position) const {
   return hitShape().contains(QPointF(position));
 }
 
+QRect ItemTileButton::contentRect() const {
+  return rect().adjusted(kOverflow, kOverflow, -kOverflow, -kOverflow);
+}
+
+void ItemTileButton::setPointerInside(bool inside) {
+  if (inside == isPointerInside_) {
+    return;
+  }
+  isPointerInside_ = inside;
+  if (callbacks_.onHoverChanged) {
+    callbacks_.onHoverChanged(inside);
+  }
+}
+
 void ItemTileButton::enterEvent(QEnterEvent* event) {
   QAbstractButton::enterEvent(event);
-  if (callbacks_.onHoverChanged) {
-    callbacks_.onHoverChanged(true);
-  }
+  setPointerInside(contentRect().contains(event->position().toPoint()));
+}
+
+void ItemTileButton::mouseMoveEvent(QMouseEvent* event) {
+  QAbstractButton::mouseMoveEvent(event);
+  setPointerInside(contentRect().contains(event->position().toPoint()));
 }
 
 void ItemTileButton::leaveEvent(QEvent* event) {
   QAbstractButton::leaveEvent(event);
-  if (callbacks_.onHoverChanged) {
-    callbacks_.onHoverChanged(false);
-  }
+  setPointerInside(false);
 }
 
 void ItemTileButton::contextMenuEvent(QContextMenuEvent* event) {

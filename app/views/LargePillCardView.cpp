@@ -56,7 +56,7 @@ QSize LargePillCardView::minimumSizeHint() const {
 
 QPainterPath LargePillCardView::hitShape() const {
   QPainterPath shape;
-  shape.addRoundedRect(QRectF(rect()), kCornerRadius, kCornerRadius);
+  shape.addRoundedRect(QRectF(contentRect()), kCornerRadius, kCornerRadius);
   return shape;
 }
 
@@ -80,18 +80,18 @@ QString LargePillCardView::shownTitle() const {
 void LargePillCardView::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
-  // The card grows about its centre; its drawing stays inside the widget at the hovered scale
-  // because the grid leaves room around it.
-  const QPointF centre = QRectF(rect()).center();
+  const QPointF centre = QRectF(contentRect()).center();
   painter.translate(centre);
   painter.scale(scale_.value(), scale_.value());
   painter.translate(-centre);
   GlassSubtleSurface::paint(painter, hitShape(), isHovered(), false);
-  style_->paint(painter, QRectF(rect()), [this](QPainter& p) { drawLabel(p); });
+  style_->paint(painter, QRectF(contentRect()), [this](QPainter& p) { drawLabel(p); });
 }
 
 void LargePillCardView::drawLabel(QPainter& painter) const {
-  const QRectF iconRect(kHorizontalPadding, (height() - kIconSide) / 2, kIconSide, kIconSide);
+  const QRectF content(contentRect());
+  const QRectF iconRect(content.left() + kHorizontalPadding, content.center().y() - kIconSide / 2,
+                        kIconSide, kIconSide);
   {
     const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     QImage silhouette((iconRect.size() * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
@@ -115,7 +115,8 @@ void LargePillCardView::drawLabel(QPainter& painter) const {
   const QFontMetricsF statusMetrics(statusFont_);
   const qreal blockHeight =
       titleMetrics.height() + (status ? kTextSpacing + statusMetrics.height() : 0);
-  QRectF line(text.left(), (height() - blockHeight) / 2, text.width(), titleMetrics.height());
+  QRectF line(text.left(), text.center().y() - blockHeight / 2, text.width(),
+              titleMetrics.height());
   painter.setFont(titleFont_);
   painter.setPen(item().isRunning ? Appearance::primary() : Appearance::secondary());
   painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, shownTitle());

@@ -29,7 +29,7 @@ QSize PinnedMiniChipView::sizeHint() const {
 
 QPainterPath PinnedMiniChipView::hitShape() const {
   QPainterPath shape;
-  shape.addRoundedRect(QRectF(rect()), kCornerRadius, kCornerRadius);
+  shape.addRoundedRect(QRectF(contentRect()), kCornerRadius, kCornerRadius);
   return shape;
 }
 
@@ -40,8 +40,9 @@ void PinnedMiniChipView::hoverChanged() {
 void PinnedMiniChipView::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
-  style_->paint(painter, QRectF(rect()), [this](QPainter& p) {
-    const QRectF iconRect(QPointF(width() - kIconSide, height() - kIconSide) / 2,
+  const QRectF content(contentRect());
+  style_->paint(painter, content, [this, content](QPainter& p) {
+    const QRectF iconRect(content.center() - QPointF(kIconSide, kIconSide) / 2,
                           QSizeF(kIconSide, kIconSide));
     drawIcon(p, iconRect, iconOpacity());
   });

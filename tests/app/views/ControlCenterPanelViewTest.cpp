@@ -281,7 +281,8 @@ TEST_F(ControlCenterPanelViewTest, DensitiesLayOutTheirGridsAtTheirWidths) {
     // Every tile lies inside the card's padding.
     const QRect inner = panel->card()->rect().adjusted(16 - 4, 0, -16 + 4, 0);
     for (ItemTileButton* tile : panel->itemArea()->tiles()) {
-      const QRect placed(tile->mapTo(panel->card(), QPoint(0, 0)), tile->size());
+      const QRect placed(tile->mapTo(panel->card(), tile->contentRect().topLeft()),
+                         tile->contentRect().size());
       EXPECT_TRUE(inner.contains(placed) || panel->itemArea()->isScrolling())
           << tile->item().displayName << " in " << rawValue(c.density);
     }
