@@ -105,7 +105,13 @@ int FlexibleGridLayout::arrange(const QRect& rect, bool apply) const {
         const qreal y = top + (rowHeight - hint.height()) / 2.0;
         const QRect cell(static_cast<int>(std::round(x)), static_cast<int>(std::round(y)),
                          static_cast<int>(std::round(width)), hint.height());
-        item->setGeometry(cell.marginsAdded(overflowOf(item)));
+        // Set on the widget itself: a layout item would shrink the rectangle back to the
+        // widget's fixed size hint and drop the overflow.
+        if (QWidget* widget = item->widget()) {
+          widget->setGeometry(cell.marginsAdded(overflowOf(item)));
+        } else {
+          item->setGeometry(cell);
+        }
       }
     }
     top += rowHeight + (end < count() ? rowSpacing_ : 0);

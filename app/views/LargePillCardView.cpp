@@ -65,10 +65,12 @@ void LargePillCardView::hoverChanged() {
 }
 
 QRectF LargePillCardView::textRect() const {
-  const qreal left = kHorizontalPadding + kIconSide + kSpacing;
-  return QRectF(left, 0,
-                std::max<qreal>(0, width() - left - kHorizontalPadding - kMinimumTrailingSpace),
-                height());
+  const QRectF content(contentRect());
+  const qreal left = content.left() + kHorizontalPadding + kIconSide + kSpacing;
+  return QRectF(
+      left, content.top(),
+      std::max<qreal>(0, content.right() - left - kHorizontalPadding - kMinimumTrailingSpace),
+      content.height());
 }
 
 QString LargePillCardView::shownTitle() const {

@@ -283,6 +283,8 @@ TEST_F(ControlCenterPanelViewTest, DensitiesLayOutTheirGridsAtTheirWidths) {
     for (ItemTileButton* tile : panel->itemArea()->tiles()) {
       const QRect placed(tile->mapTo(panel->card(), tile->contentRect().topLeft()),
                          tile->contentRect().size());
+      EXPECT_EQ(tile->contentRect().height(), tile->sizeHint().height())
+          << tile->item().displayName << " is drawn at the height it asked for";
       EXPECT_TRUE(inner.contains(placed) || panel->itemArea()->isScrolling())
           << tile->item().displayName << " in " << rawValue(c.density);
     }
