@@ -133,7 +133,6 @@ PanelItemArea::PanelItemArea(ControlCenterViewModel& viewModel, PanelHoverState&
   auto* stack = new QVBoxLayout(this);
   stack->setContentsMargins(0, 0, 0, 0);
   stack->setSpacing(0);
-  rebuild();
 }
 
 bool PanelItemArea::showsInactiveDrawer() const {

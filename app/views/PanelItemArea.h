@@ -50,6 +50,7 @@ class PanelItemArea final : public QWidget {
   // The same for the main screen, or the first one.
   static qreal maxScrollBodyHeight();
 
+  // Empty until the first `rebuild`.
   PanelItemArea(ControlCenterViewModel& viewModel, PanelHoverState& hoverState,
                 QWidget* parent = nullptr);
 
