@@ -127,7 +127,6 @@ ControlCenterPanelView::ControlCenterPanelView(ControlCenterViewModel& viewModel
       viewModel_(viewModel),
       ownHoverState_(hoverState ? nullptr : std::make_unique<PanelHoverState>()),
       hoverState_(hoverState ? hoverState : ownHoverState_.get()),
-      useOffscreenSurface_(useOffscreenSurface),
       titleOpacity_(std::make_unique<AnimatedValue>(1)) {
   setAttribute(Qt::WA_TranslucentBackground);
   auto* outer = new QVBoxLayout(this);

@@ -41,7 +41,6 @@ class ControlCenterPanelView final : public QWidget {
   ~ControlCenterPanelView() override;
 
   PanelHoverState& hoverState() const { return *hoverState_; }
-  bool useOffscreenSurface() const { return useOffscreenSurface_; }
 
   // The card's laid-out size: the panel width of the density and the height of its content.
   Size measuredCardSize() const;
@@ -86,7 +85,6 @@ class ControlCenterPanelView final : public QWidget {
   ControlCenterViewModel& viewModel_;
   std::unique_ptr<PanelHoverState> ownHoverState_;
   PanelHoverState* hoverState_;
-  bool useOffscreenSurface_;
   QWidget* card_ = nullptr;
   PanelProductMark* mark_ = nullptr;
   OneLineText* hoveredTitle_ = nullptr;

@@ -32,10 +32,6 @@ FlexibleGridLayout::~FlexibleGridLayout() {
   }
 }
 
-int FlexibleGridLayout::rowCount() const {
-  return (count() + columns_ - 1) / columns_;
-}
-
 qreal FlexibleGridLayout::columnWidth(qreal width) const {
   const qreal shared = (width - columnSpacing_ * (columns_ - 1)) / columns_;
   return std::max(shared, columnMinimumWidth_);

@@ -20,9 +20,6 @@ class FlexibleGridLayout final : public QLayout {
   ~FlexibleGridLayout() override;
 
   int columnCount() const { return columns_; }
-  qreal columnSpacing() const { return columnSpacing_; }
-  qreal rowSpacing() const { return rowSpacing_; }
-  int rowCount() const;
   // The width of each column in a grid `width` wide.
   qreal columnWidth(qreal width) const;
 

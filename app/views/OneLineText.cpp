@@ -47,11 +47,6 @@ void OneLineText::setOpacity(qreal opacity) {
   update();
 }
 
-void OneLineText::setMaximumTextWidth(qreal width) {
-  maximumTextWidth_ = width;
-  updateGeometry();
-}
-
 qreal OneLineText::textWidth() const {
   return QFontMetricsF(font_).horizontalAdvance(text_);
 }
@@ -61,11 +56,8 @@ bool OneLineText::isElided() const {
 }
 
 QSize OneLineText::sizeHint() const {
-  qreal width = std::ceil(textWidth());
-  if (maximumTextWidth_ > 0) {
-    width = std::min(width, maximumTextWidth_);
-  }
-  return QSize(static_cast<int>(width), static_cast<int>(std::ceil(QFontMetricsF(font_).height())));
+  return QSize(static_cast<int>(std::ceil(textWidth())),
+               static_cast<int>(std::ceil(QFontMetricsF(font_).height())));
 }
 
 QSize OneLineText::minimumSizeHint() const {

@@ -7,8 +7,8 @@
 
 namespace pellora {
 
-// One line of text that never wraps. It asks its layout for its full width (at most
-// `maximumTextWidth`) and, when given less, ends in an ellipsis. Texts that must always show in
+// One line of text that never wraps. It asks its layout for its full width and, when given
+// less, ends in an ellipsis. Texts that must always show in
 // full say so with `keepsWhole`, so that a check can find any that does not fit.
 class OneLineText final : public QWidget {
  public:
@@ -18,9 +18,7 @@ class OneLineText final : public QWidget {
   void setText(const QString& text);
   void setFont(const QFont& font);
   void setColor(const QColor& colour);
-  QColor color() const { return colour_; }
   void setOpacity(qreal opacity);
-  void setMaximumTextWidth(qreal width);
   void setKeepsWhole(bool keepsWhole) { keepsWhole_ = keepsWhole; }
   bool keepsWhole() const { return keepsWhole_; }
 
@@ -40,7 +38,6 @@ class OneLineText final : public QWidget {
   QFont font_;
   QColor colour_;
   qreal opacity_ = 1;
-  qreal maximumTextWidth_ = 0;  // 0: no limit
   bool keepsWhole_ = false;
 };
 

@@ -40,10 +40,7 @@ class PanelControlButton final : public QAbstractButton {
   void setSurface(bool isHovered, bool isEmphasized);
   bool isSurfaceHovered() const { return isHovered_; }
   bool isSurfaceEmphasized() const { return isEmphasized_; }
-  const std::string& symbol() const { return symbol_; }
-  const QColor& symbolColor() const { return symbolColour_; }
   QString title() const { return title_; }
-  std::optional<QColor> dotColor() const { return dotColour_; }
   // The drawn glass shape in widget coordinates.
   QRectF surfaceRect() const;
 

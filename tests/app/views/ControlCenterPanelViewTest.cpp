@@ -134,6 +134,8 @@ TEST_F(ControlCenterPanelViewTest, HeaderShowsTheHoveredTitleOrTheMarkWithItsCou
 
   vm.items.set({});
   EXPECT_EQ(panel->productMark()->badgeText(), "0") << "the badge shows also for none";
+  vm.setStatusIconName("star.fill");
+  EXPECT_EQ(panel->productMark()->statusIconKey(), "star.fill");
 }
 
 TEST_F(ControlCenterPanelViewTest, TileCallbacksCallTheViewModel) {
