@@ -66,7 +66,10 @@ void PanelToastOverlay::paintEvent(QPaintEvent*) {
   painter.fillPath(capsule, QColor::fromRgbF(0.1f, 0.1f, 0.1f, kBackgroundOpacity));
   painter.setFont(toastFont());
   painter.setPen(Qt::white);
-  painter.drawText(bounds, Qt::AlignCenter, text_);
+  // The panel narrows a long message to the card; it ends in an ellipsis rather than spilling.
+  const QRectF textRect = bounds.adjusted(kHorizontalPadding, 0, -kHorizontalPadding, 0);
+  painter.drawText(textRect, Qt::AlignCenter,
+                   QFontMetricsF(toastFont()).elidedText(text_, Qt::ElideRight, textRect.width()));
 }
 
 }  // namespace pellora
