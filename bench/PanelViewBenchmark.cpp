@@ -1,0 +1,184 @@
+// The panel's first paint with 20, 100 and 300 menu bar applications: building the view from
+// the view model, laying it out and painting it at twice its size off screen, as the panel does
+// when it opens (target: 100 items within 16 ms in a release build). A second benchmark
+// repaints an already laid out panel, and a third moves the hover from tile to tile.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QColor>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/viewmodel/ControlCenterViewModel.h"
+#include "app/viewmodel/PanelHoverState.h"
+#include "app/views/ControlCenterPanelView.h"
+#include "app/views/HeadlessRender.h"
+#include "app/views/Motion.h"
+#include "core/discovery/MenuBarAgentPlistReader.h"
+#include "support/VirtualTimeScheduler.h"
+#include "fakes/FakeAccessibility.h"
+#include "fakes/FakeApplicationFolders.h"
+#include "fakes/FakeApplicationIconSource.h"
+#include "fakes/FakeApplicationLifecycle.h"
+#include "fakes/FakeBundleInfoReader.h"
+#include "fakes/FakeCurrentApplication.h"
+#include "fakes/FakeFileSystem.h"
+#include "fakes/FakeHttpClient.h"
+#include "fakes/FakeMouseEvents.h"
+#include "fakes/FakeScreenList.h"
+#include "fakes/FakeSystemLog.h"
+#include "fakes/FakeTerminationSignals.h"
+#include "fakes/FakeToolRunner.h"
+#include "fakes/FakeVisibilityService.h"
+#include "fakes/FakeWindowList.h"
+#include "fakes/FakeWorkspace.h"
+#include "support/TemporaryDirectory.h"
+
+namespace pellora {
+namespace {
+
+void ensureApplication() {
+  static int argc = 1;
+  static char name[] = "pellora_panel_benchmark";
+  static char* argv[] = {name, nullptr};
+  if (!qApp) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+      qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    new QApplication(argc, argv);
+    Motion::setAnimationsEnabled(false);
+  }
+}
+
+IconImage icon(int index) {
+  constexpr int kSide = IconBitmap::kPixelSize;
+  IconBitmap bitmap = IconBitmap::transparent(kSide);
+  bitmap.pointSize = IconBitmap::kPointSize;
+  const QRgb colour = QColor::fromHsv((index * 47) % 360, 170, 230).rgba();
+  std::fill(bitmap.argbPremultiplied.begin(), bitmap.argbPremultiplied.end(), colour);
+  return std::make_shared<const IconBitmap>(std::move(bitmap));
+}
+
+// A view model over fakes of every port holding `count` applications of every placement, most
+// of them running, as the screenshot export loads its samples.
+class World {
+ public:
+  explicit World(int count) {
+    std::vector<MenuBarAppItem> items;
+    std::map<std::string, IconImage> icons;
+    for (int index = 0; index < count; ++index) {
+      MenuBarAppItem item{.bundleIdentifier = "com.example.app" + std::to_string(index),
+                          .displayName = "App " + std::to_string(index),
+                          .isRunning = index % 5 != 4,
+                          .placement = index % 9 == 0   ? ItemPlacement::largeCard
+                                       : index % 8 == 7 ? ItemPlacement::pinnedTopBar
+                                                        : ItemPlacement::circleButton,
+                          .sortOrder = index};
+      icons.emplace(item.bundleIdentifier, icon(index));
+      items.push_back(std::move(item));
+    }
+    model_ = std::make_unique<ControlCenterViewModel>(makeServices());
+    model_->loadPreviewFixture(std::move(items), std::move(icons), AppLanguage::en);
+    model_->setDensityMode(PanelDensityMode::standard);
+  }
+
+  ~World() {
+    model_.reset();
+    scheduler_.runUntilIdle();
+    MenuBarAgentPlistReader::metadataCache().removeAll();
+  }
+
+  ControlCenterViewModel& model() { return *model_; }
+  PanelHoverState hover;
+
+ private:
+  ControlCenterViewModel::Services makeServices() {
+    return {.scheduler = scheduler_,
+            .workspace = workspace_,
+            .accessibility = accessibility_,
+            .bundles = bundles_,
+            .applicationFolders = folders_,
+            .iconSource = std::make_shared<FakeApplicationIconSource>(),
+            .windows = windows_,
+            .mouse = mouse_,
+            .screens = screens_,
+            .http = http_,
+            .files = files_,
+            .tools = tools_,
+            .currentApplication = application_,
+            .layoutStore =
+                std::make_unique<LayoutStore>(directory_ / "Pellora/layout.json", scheduler_, log_),
+            .visibilityEngine = std::make_unique<TopBarVisibilityEngine>(
+                "com.quorlin.Pellora", [] { return "/Applications/Pellora.app"; },
+                TopBarVisibilityEngine::Ports{visibility_, workspace_, folders_, lifecycle_,
+                                              signals_, log_}),
+            .ownBundleIdentifier = "com.quorlin.Pellora",
+            .menuBarAgentPlistURL = directory_ / "MenuBarAgent.plist",
+            .installDestination = directory_ / "Applications/Pellora.app",
+            .preferredLanguages = [] { return std::vector<std::string>{"en"}; }};
+  }
+
+  testing::TemporaryDirectory directory_;
+  VirtualTimeScheduler scheduler_;
+  FakeWorkspace workspace_;
+  FakeAccessibility accessibility_;
+  FakeBundleInfoReader bundles_;
+  FakeApplicationFolders folders_;
+  FakeVisibilityService visibility_;
+  FakeApplicationLifecycle lifecycle_;
+  FakeTerminationSignals signals_;
+  FakeSystemLog log_;
+  FakeWindowList windows_;
+  FakeMouseEvents mouse_;
+  FakeScreenList screens_;
+  FakeHttpClient http_;
+  FakeFileSystem files_{directory_.path()};
+  FakeToolRunner tools_;
+  FakeCurrentApplication application_;
+  std::unique_ptr<ControlCenterViewModel> model_;
+};
+
+void BM_PanelFirstPaint(benchmark::State& state) {
+  ensureApplication();
+  World world(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    ControlCenterPanelView panel(world.model(), &world.hover, true);
+    HeadlessRender::prepare(panel, panel.sizeHint());
+    const QImage image = HeadlessRender::render(panel);
+    benchmark::DoNotOptimize(image.constBits());
+  }
+  state.counters["items"] = static_cast<double>(world.model().items().size());
+}
+BENCHMARK(BM_PanelFirstPaint)->Arg(20)->Arg(100)->Arg(300)->Unit(benchmark::kMillisecond);
+
+void BM_PanelRepaint(benchmark::State& state) {
+  ensureApplication();
+  World world(static_cast<int>(state.range(0)));
+  ControlCenterPanelView panel(world.model(), &world.hover, true);
+  HeadlessRender::prepare(panel, panel.sizeHint());
+  for (auto _ : state) {
+    const QImage image = HeadlessRender::render(panel);
+    benchmark::DoNotOptimize(image.constBits());
+  }
+}
+BENCHMARK(BM_PanelRepaint)->Arg(20)->Arg(100)->Arg(300)->Unit(benchmark::kMillisecond);
+
+void BM_PanelHoverMove(benchmark::State& state) {
+  ensureApplication();
+  World world(static_cast<int>(state.range(0)));
+  ControlCenterPanelView panel(world.model(), &world.hover, true);
+  HeadlessRender::prepare(panel, panel.sizeHint());
+  const auto items = world.model().circleButtonItems();
+  std::size_t next = 0;
+  for (auto _ : state) {
+    world.hover.hoveredBundleID.set(items[next++ % items.size()].bundleIdentifier);
+  }
+}
+BENCHMARK(BM_PanelHoverMove)->Arg(100)->Arg(300)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace pellora
