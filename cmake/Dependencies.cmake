@@ -13,6 +13,4 @@ if(PELLORA_BUILD_BENCHMARKS)
   find_package(benchmark REQUIRED)
 endif()
 # Qt decodes and draws images in the Linux stand-ins, and runs the application's windows.
-if(PELLORA_BUILD_APP OR PELLORA_BUILD_TESTS)
-  find_package(Qt6 REQUIRED COMPONENTS Gui)
-endif()
+find_package(Qt6 REQUIRED COMPONENTS Gui Widgets)
