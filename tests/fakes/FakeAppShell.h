@@ -177,8 +177,8 @@ class FakeRunningApplicationsObserver final : public RunningApplicationsObserver
   class Observation final : public Subscription {
    public:
     Observation(std::shared_ptr<std::function<void()>> handler, Journal& journal,
-                std::function<void()> onEnd)
-        : handler_(std::move(handler)), journal_(journal), onEnd_(std::move(onEnd)) {}
+                const std::function<void()>& onEnd)
+        : handler_(std::move(handler)), journal_(journal), onEnd_(onEnd) {}
     ~Observation() override {
       *handler_ = nullptr;
       journal_.push_back("observer.end");
@@ -190,7 +190,7 @@ class FakeRunningApplicationsObserver final : public RunningApplicationsObserver
    private:
     std::shared_ptr<std::function<void()>> handler_;
     Journal& journal_;
-    std::function<void()> onEnd_;
+    const std::function<void()>& onEnd_;  // the observer's, as set when the observation ends
   };
 
   Journal& journal_;
