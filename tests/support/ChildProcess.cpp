@@ -1,5 +1,8 @@
 #include "support/ChildProcess.h"
 
+#include <algorithm>
+#include <string_view>
+
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -26,8 +29,16 @@ ChildProcess::ChildProcess(const std::filesystem::path& program,
 
   std::vector<std::string> environmentTexts(environment);
   std::vector<char*> envp;
+  // A given entry replaces the test's own variable of that name: getenv finds the first one.
+  const auto givenName = [&](std::string_view entry) {
+    const auto name = entry.substr(0, entry.find('=') + 1);
+    return std::any_of(environment.begin(), environment.end(),
+                       [&](const std::string& given) { return given.starts_with(name); });
+  };
   for (char** entry = environ; *entry; ++entry) {
-    envp.push_back(*entry);
+    if (!givenName(*entry)) {
+      envp.push_back(*entry);
+    }
   }
   for (auto& text : environmentTexts) {
     envp.push_back(text.data());

@@ -21,7 +21,8 @@ class ChildProcess {
     bool operator==(const Ending&) const = default;
   };
 
-  // `environment` entries ("NAME=value") are added to the test's own environment.
+  // `environment` entries ("NAME=value") are added to the test's own environment, replacing
+  // its variables of the same names.
   ChildProcess(const std::filesystem::path& program, const std::vector<std::string>& arguments,
                const std::vector<std::string>& environment = {});
   ~ChildProcess();
