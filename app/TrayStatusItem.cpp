@@ -5,6 +5,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QMenu>
+#include <QPalette>
 #include <QPixmap>
 #include <QScreen>
 
@@ -14,9 +15,11 @@
 namespace pellora {
 namespace {
 
-// Desktop panels that host tray icons are dark on most desktops, and the tray does not tell its
-// background: the mask is drawn light.
-const QColor kTint(0xF2, 0xF2, 0xF2);
+// The tray does not tell its background; the desktop's palette gives the colour of text on
+// its panels, dark on a light theme and light on a dark one.
+QColor tint() {
+  return QGuiApplication::palette().color(QPalette::WindowText);
+}
 
 // The mask in the colour of text on the desktop's panels.
 QImage tinted(const IconBitmap& mask, const QColor& colour) {
@@ -49,16 +52,14 @@ TrayStatusItem::TrayStatusItem() : tray_(std::make_unique<QSystemTrayIcon>()) {
           onClick((QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier) != 0);
         }
       });
-  tray_->setIcon(
-      QIcon(QPixmap::fromImage(tinted(StatusIconRenderer::drawerIcon(36),
-                                      QGuiApplication::palette().color(QPalette::WindowText)))));
+  tray_->setIcon(QIcon(QPixmap::fromImage(tinted(StatusIconRenderer::drawerIcon(36), tint()))));
   tray_->show();
 }
 
 TrayStatusItem::~TrayStatusItem() = default;
 
 void TrayStatusItem::setImage(const IconBitmap& mask) {
-  tray_->setIcon(QIcon(QPixmap::fromImage(tinted(mask, kTint))));
+  tray_->setIcon(QIcon(QPixmap::fromImage(tinted(mask, tint()))));
 }
 
 void TrayStatusItem::setToolTip(const std::string& text) {
