@@ -35,9 +35,10 @@ using Clock = std::chrono::steady_clock;
 using testing::ChildProcess;
 
 // The card of the 348-point panel opens at the top right: 10 from the right edge, 6 from the top.
+// The probe looks near its top left corner, clear of the rounding and of the centred title.
 constexpr int kScreenWidth = 640;
-constexpr int kProbeX = kScreenWidth - 10 - 348 / 2;
-constexpr int kProbeY = 6 + 150;
+constexpr int kProbeX = kScreenWidth - 10 - 348 + 24;
+constexpr int kProbeY = 6 + 24;
 constexpr double kTimeout = 20;
 
 double seconds(Clock::time_point since) {
@@ -121,9 +122,22 @@ class RunningApplication {
     pressShortcut();
     return waitFor([&] { return panelPainted(); }, 2);
   }
+  // Whether some client holds the keyboard: the open panel does, once the shortcut's own key grab
+  // has ended. Keys typed before that go elsewhere, as they would for a person.
+  bool keyboardHeld() const {
+    const Window root = DefaultRootWindow(display_);
+    if (XGrabKeyboard(display_, root, False, GrabModeAsync, GrabModeAsync, CurrentTime) ==
+        GrabSuccess) {
+      XUngrabKeyboard(display_, CurrentTime);
+      XFlush(display_);
+      return false;
+    }
+    return true;
+  }
+
   bool cycle() {
     pressShortcut();
-    if (!waitFor([&] { return panelPainted(); })) {
+    if (!waitFor([&] { return panelPainted() && keyboardHeld(); })) {
       return false;
     }
     pressEscape();
@@ -231,6 +245,7 @@ void BM_ShortcutToPanelPaintedLater(benchmark::State& state) {
     state.SkipWithError("the program did not start on Xvfb");
     return;
   }
+  waitFor([&] { return app.keyboardHeld(); });
   app.pressEscape();
   waitFor([&] { return !app.panelPainted(); });
   for (auto _ : state) {
@@ -241,6 +256,7 @@ void BM_ShortcutToPanelPaintedLater(benchmark::State& state) {
       return;
     }
     state.SetIterationTime(seconds(pressed));
+    waitFor([&] { return app.keyboardHeld(); });
     app.pressEscape();
     waitFor([&] { return !app.panelPainted(); });
   }
@@ -258,6 +274,7 @@ void BM_ResidentMemory(benchmark::State& state) {
       state.SkipWithError("the program did not start on Xvfb");
       return;
     }
+    waitFor([&] { return app.keyboardHeld(); });
     app.pressEscape();
     waitFor([&] { return !app.panelPainted(); });
     const double afterStart = app.residentMegabytes();
