@@ -135,13 +135,28 @@ class RunningApplication {
     return true;
   }
 
-  bool cycle() {
-    pressShortcut();
-    if (!waitFor([&] { return panelPainted() && keyboardHeld(); })) {
-      return false;
+  // Nothing when the panel opened and closed again, else the step that did not happen.
+  // Presses that did not open the panel (seen under heavy load with rapid synthetic input); the
+  // cycle presses again, and the count is reported.
+  int lostPresses = 0;
+
+  const char* cycle() {
+    constexpr int kPresses = 3;
+    constexpr double kPressTimeout = 2;
+    bool opened = false;
+    for (int press = 0; press < kPresses && !opened; ++press) {
+      pressShortcut();
+      opened = waitFor([&] { return panelPainted(); }, kPressTimeout);
+      lostPresses += opened ? 0 : 1;
+    }
+    if (!opened) {
+      return "the panel did not open";
+    }
+    if (!waitFor([&] { return keyboardHeld(); })) {
+      return "the panel did not take the keyboard";
     }
     pressEscape();
-    return waitFor([&] { return !panelPainted(); });
+    return waitFor([&] { return !panelPainted(); }) ? nullptr : "the panel did not close";
   }
 
   double residentMegabytes() const {
@@ -279,8 +294,8 @@ void BM_ResidentMemory(benchmark::State& state) {
     waitFor([&] { return !app.panelPainted(); });
     const double afterStart = app.residentMegabytes();
     for (int cycle = 0; cycle < kCycles; ++cycle) {
-      if (!app.cycle()) {
-        state.SkipWithError("an open/close cycle did not finish");
+      if (const char* failure = app.cycle()) {
+        state.SkipWithError((std::string(failure) + " in cycle " + std::to_string(cycle)).c_str());
         return;
       }
     }
@@ -288,6 +303,7 @@ void BM_ResidentMemory(benchmark::State& state) {
     state.counters["rss_after_start_MB"] = afterStart;
     state.counters["rss_after_1000_cycles_MB"] = afterCycles;
     state.counters["growth_MB"] = afterCycles - afterStart;
+    state.counters["lost_presses"] = app.lostPresses;
   }
 }
 BENCHMARK(BM_ResidentMemory)->Iterations(1)->Unit(benchmark::kSecond);
