@@ -182,7 +182,9 @@ void AppDelegate::togglePanel() {
 
 void AppDelegate::handleStatusItemClick(bool menuRequest) {
   if (!menuRequest) {
-    togglePanel();
+    if (!panel_->takeStatusItemPress()) {
+      togglePanel();
+    }
     return;
   }
   const StatusMenu::State state{

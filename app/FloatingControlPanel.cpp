@@ -1,6 +1,7 @@
 #include "app/FloatingControlPanel.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
@@ -12,6 +13,7 @@
 #include <QTimer>
 #include <QWindow>
 #include <cmath>
+#include <utility>
 
 #include "app/PanelPlaceholderView.h"
 #include "app/X11Compositor.h"
@@ -83,6 +85,7 @@ void FloatingControlPanel::setContentWidget(QWidget* content) {
 void FloatingControlPanel::showAnchored(Size size, std::optional<Rect> anchorRect,
                                         Rect visibleFrame) {
   isActivelyShown_ = true;
+  closedByStatusItemPress_ = false;
   setAttribute(Qt::WA_TransparentForMouseEvents, false);
   followCompositor();
   applyFrame(size, anchorRect, visibleFrame);
@@ -158,6 +161,10 @@ void FloatingControlPanel::prewarmGPU() {
   }
 }
 
+bool FloatingControlPanel::takeStatusItemPress() {
+  return std::exchange(closedByStatusItemPress_, false);
+}
+
 std::optional<double> FloatingControlPanel::fittingHeight(double width) {
   if (!content_) {
     return std::nullopt;
@@ -187,14 +194,18 @@ void FloatingControlPanel::removeMonitors() {
 
 bool FloatingControlPanel::eventFilter(QObject* watched, QEvent* event) {
   const auto* widget = qobject_cast<QWidget*>(watched);
-  if (!widget || widget->window() != this || !isActivelyShown_) {
+  if (!widget || !isActivelyShown_) {
     return false;
   }
+  const QWidget* window = widget->window();
+  // Presses on the program's other windows (the tray icon) count too; those on another pop-up
+  // (the status item's menu, opened over the panel) belong to it.
+  const bool ours = window == this;
   switch (event->type()) {
     case QEvent::MouseButtonPress:
-      return handleMousePress(event);
+      return (ours || window->windowType() != Qt::Popup) && handleMousePress(event);
     case QEvent::KeyPress:
-      return handleKeyPress(event);
+      return ours && handleKeyPress(event);
     default:
       return false;
   }
@@ -242,6 +253,8 @@ void FloatingControlPanel::hideEvent(QHideEvent* event) {
   if (isActivelyShown_) {
     isActivelyShown_ = false;
     removeMonitors();
+    closedByStatusItemPress_ =
+        anchorRect_ && topDown(*anchorRect_, primaryGeometry()).contains(QCursor::pos());
     if (onOutsideClick) {
       onOutsideClick();
     }

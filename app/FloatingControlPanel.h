@@ -49,6 +49,7 @@ class FloatingControlPanel final : public QWidget, public PanelWindow {
   void hideImmediately() override;
   bool isVisible() const override;
   void prewarmGPU() override;
+  bool takeStatusItemPress() override;
   std::optional<double> fittingHeight(double width) override;
 
   Size lastAppliedSize() const { return lastAppliedSize_; }
@@ -83,6 +84,7 @@ class FloatingControlPanel final : public QWidget, public PanelWindow {
   bool isActivelyShown_ = false;
   bool monitorsInstalled_ = false;
   bool clippedToCard_ = false;
+  bool closedByStatusItemPress_ = false;
 };
 
 }  // namespace pellora

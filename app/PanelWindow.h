@@ -36,6 +36,10 @@ class PanelWindow {
   virtual bool isVisible() const = 0;
   // Draws the panel once, out of sight, so the first real opening paints at once.
   virtual void prewarmGPU() = 0;
+  // True once after the window system closed the panel because of a press on the status item
+  // (before the panel held the pointer): that press has closed the panel already and must not
+  // open it again.
+  virtual bool takeStatusItemPress() = 0;
   // The content's height when laid out `width` wide; nothing while the panel has no content.
   virtual std::optional<double> fittingHeight(double width) = 0;
 };

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/ApplicationHost.h"
@@ -73,6 +74,7 @@ class FakePanelWindow final : public PanelWindow {
     journal_.push_back("panel.hide");
   }
   bool isVisible() const override { return visible; }
+  bool takeStatusItemPress() override { return std::exchange(statusItemPressTaken, false); }
   void prewarmGPU() override { journal_.push_back("panel.prewarmGPU"); }
   std::optional<double> fittingHeight(double width) override {
     fittingWidths.push_back(width);
@@ -80,6 +82,7 @@ class FakePanelWindow final : public PanelWindow {
   }
 
   bool visible = false;
+  bool statusItemPressTaken = false;
   std::optional<double> contentHeight;
   std::vector<Placement> shows;
   std::vector<Placement> resizes;
