@@ -6,6 +6,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/ports/ApplicationIconSource.h"
@@ -44,6 +45,11 @@ class FakeApplicationIconSource final : public ApplicationIconSource {
     std::lock_guard lock(mutex_);
     return drawnLocations_;
   }
+  // Every symbol asked for, with the pixel size asked for.
+  std::vector<std::pair<std::string, int>> symbolRequests() const {
+    std::lock_guard lock(mutex_);
+    return symbolRequests_;
+  }
   std::vector<std::string> runningIconRequests() const {
     std::lock_guard lock(mutex_);
     return runningIconRequests_;
@@ -63,8 +69,9 @@ class FakeApplicationIconSource final : public ApplicationIconSource {
     runningIconRequests_.push_back(bundle);
     return find(runningIcons_, bundle);
   }
-  std::optional<IconBitmap> symbolImage(const std::string& name, int) override {
+  std::optional<IconBitmap> symbolImage(const std::string& name, int pixels) override {
     std::lock_guard lock(mutex_);
+    symbolRequests_.emplace_back(name, pixels);
     return find(symbols_, name);
   }
 
@@ -85,6 +92,7 @@ class FakeApplicationIconSource final : public ApplicationIconSource {
   std::map<std::string, IconBitmap> symbols_;
   std::vector<std::filesystem::path> drawnLocations_;
   std::vector<std::string> runningIconRequests_;
+  std::vector<std::pair<std::string, int>> symbolRequests_;
 };
 
 }  // namespace pellora

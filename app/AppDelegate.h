@@ -1,0 +1,113 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "app/ApplicationHost.h"
+#include "app/PanelWindow.h"
+#include "app/SettingsWindow.h"
+#include "app/StatusItem.h"
+#include "app/StatusMenuRow.h"
+#include "app/viewmodel/ControlCenterViewModel.h"
+#include "app/viewmodel/PanelHoverState.h"
+#include "core/base/Size.h"
+#include "core/hotkey/GlobalHotKeyManager.h"
+#include "core/ports/ApplicationIconSource.h"
+#include "core/ports/HotKeyEventManager.h"
+#include "core/ports/RunningApplicationsObserver.h"
+#include "core/ports/ScreenList.h"
+#include "core/runtime/Subscription.h"
+#include "core/ports/SystemLog.h"
+#include "core/ports/Workspace.h"
+#include "core/runtime/Scheduler.h"
+#include "core/runtime/WeakOwner.h"
+
+namespace pellora {
+
+// The application's lifecycle and everything the user touches directly: the launch sequence,
+// the debounced refresh after applications start or end, the status item and its menu, the
+// floating panel's opening, closing and size, the global shortcut and the teardown.
+//
+// Threading: main queue only.
+class AppDelegate {
+ public:
+  // The references must outlive the delegate.
+  struct Dependencies {
+    Scheduler& scheduler;
+    ApplicationHost& host;
+    Workspace& workspace;
+    const ScreenList& screens;
+    ApplicationIconSource& symbols;
+    HotKeyEventManager& hotKeys;
+    RunningApplicationsObserver& runningApplications;
+    SystemLog& log;
+  };
+
+  static constexpr double kRefreshDebounceSeconds = 0.5;
+  static constexpr double kSettingsPrewarmDelay = 0.2;
+  static constexpr double kStatusIconPointSize = 14;
+  // The status area shows its icon at twice the point size, sharp on a 2x display.
+  static constexpr double kStatusIconScale = 2;
+  static constexpr const char* kActivityReason = "Interactive menu bar control center";
+  // Twice the transparent margin around the card.
+  static constexpr double kPanelChrome = 2 * PanelWindow::outerShadowPadding;
+  static constexpr double kInitialContentHeight = 300;
+
+  // Creates the view model; nothing is shown or observed until the launch.
+  AppDelegate(Dependencies dependencies, ControlCenterViewModel::Services services);
+  ~AppDelegate();
+  AppDelegate(const AppDelegate&) = delete;
+  AppDelegate& operator=(const AppDelegate&) = delete;
+
+  void applicationDidFinishLaunching();
+  // Runs once; later calls do nothing.
+  void applicationWillTerminate();
+  void scheduleDebouncedRefresh();
+  void setupWorkspaceObservation();
+
+  void handleStatusItemClick(bool menuRequest);
+  void perform(StatusMenuAction action);
+  void showPanel(bool startInEditMode = false);
+  void dismissPanel(bool restorePreviousApp);
+  void updateHotKeyRegistration();
+
+  // Where the panel goes: the status item's frame, if shown, and the screen to open on.
+  std::pair<std::optional<Rect>, ScreenList::Screen> currentAnchorAndScreen() const;
+  Size computeFittingPanelSize();
+  // The panel view reports its card's measured content size.
+  void measuredCardSizeChanged(Size size);
+
+  ControlCenterViewModel& viewModel() { return *viewModel_; }
+  StatusItem* statusItem() const { return statusItem_.get(); }
+  PanelWindow* panel() const { return panel_.get(); }
+
+ private:
+  void setupFloatingPanel();
+  void setupViewModelBindings();
+  void setStatusImage(const std::string& iconName);
+  void togglePanel();
+  void rememberFrontmostApplication();
+  void prewarmAfterIcons();
+
+  Dependencies dependencies_;
+  std::optional<std::string> ownBundleIdentifier_;
+  // Before the windows, which show it and so must go first.
+  std::unique_ptr<ControlCenterViewModel> viewModel_;
+  std::unique_ptr<StatusItem> statusItem_;
+  std::unique_ptr<PanelWindow> panel_;
+  std::unique_ptr<SettingsWindow> settingsWindowController_;
+  PanelHoverState panelHoverState_;
+  GlobalHotKeyManager hotKeyManager_;
+  std::unique_ptr<Subscription> runningAppsObserver_;
+  std::shared_ptr<TaskHandle> refreshDebounceWorkItem_;
+  Size lastMeasuredCardSize_;
+  double panelOpenedTimestamp_ = 0;
+  std::weak_ptr<RunningApplication> previousFrontmostApp_;
+  std::optional<int> activityToken_;
+  bool terminated_ = false;
+  WeakOwner weakOwner_;
+};
+
+}  // namespace pellora

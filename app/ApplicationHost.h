@@ -1,0 +1,45 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "app/PanelWindow.h"
+#include "app/SettingsWindow.h"
+#include "app/StatusItem.h"
+#include "core/base/Point.h"
+#include "core/base/Size.h"
+
+namespace pellora {
+
+class ControlCenterViewModel;
+
+// What the application delegate needs of the toolkit's application object: its policy, the
+// windows and the status item it makes, the pointer, and the end of the run.
+//
+// Threading: main queue only.
+class ApplicationHost {
+ public:
+  virtual ~ApplicationHost() = default;
+
+  // No taskbar entry, no main window; the run does not end when the last window closes.
+  virtual void setAccessoryActivationPolicy() = 0;
+  // Keeps the system from throttling the program while it waits for input; ended with the
+  // returned token.
+  virtual int beginActivity(const std::string& reason) = 0;
+  virtual void endActivity(int token) = 0;
+
+  // Nothing when the desktop offers no status area.
+  virtual std::unique_ptr<StatusItem> createStatusItem() = 0;
+  virtual std::unique_ptr<PanelWindow> createPanel(ControlCenterViewModel& viewModel,
+                                                   Size size) = 0;
+  // Nothing until the program has a settings window.
+  virtual std::unique_ptr<SettingsWindow> createSettingsWindow(
+      ControlCenterViewModel& viewModel) = 0;
+
+  // The pointer, bottom-left origin, y up.
+  virtual Point mouseLocation() const = 0;
+  // Ends the event loop after the current task; the delegate's teardown follows.
+  virtual void terminate() = 0;
+};
+
+}  // namespace pellora

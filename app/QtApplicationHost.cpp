@@ -1,0 +1,57 @@
+#include "app/QtApplicationHost.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QScreen>
+#include <QSystemTrayIcon>
+
+#include "app/FloatingControlPanel.h"
+#include "app/TrayStatusItem.h"
+#include "platform/qt/QtScreenList.h"
+
+namespace pellora {
+
+void QtApplicationHost::setAccessoryActivationPolicy() {
+  // Only the panel and the settings window exist, and neither ends the run when it closes.
+  QApplication::setQuitOnLastWindowClosed(false);
+}
+
+// This system does not throttle programs that wait for input, so an activity needs nothing held;
+// the token only pairs the calls.
+int QtApplicationHost::beginActivity(const std::string&) {
+  return nextActivity_++;
+}
+
+void QtApplicationHost::endActivity(int) {}
+
+std::unique_ptr<StatusItem> QtApplicationHost::createStatusItem() {
+  if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+    return nullptr;
+  }
+  return std::make_unique<TrayStatusItem>();
+}
+
+std::unique_ptr<PanelWindow> QtApplicationHost::createPanel(ControlCenterViewModel&, Size size) {
+  // The panel's content view takes the placeholder's place through `setContentWidget`.
+  return std::make_unique<FloatingControlPanel>(size);
+}
+
+std::unique_ptr<SettingsWindow> QtApplicationHost::createSettingsWindow(ControlCenterViewModel&) {
+  return nullptr;
+}
+
+Point QtApplicationHost::mouseLocation() const {
+  const QScreen* primary = QGuiApplication::primaryScreen();
+  if (!primary) {
+    return {};
+  }
+  const Rect point =
+      QtScreenList::bottomUp(QRect(QCursor::pos(), QSize(0, 0)), primary->geometry());
+  return {point.x, point.y};
+}
+
+void QtApplicationHost::terminate() {
+  QCoreApplication::quit();
+}
+
+}  // namespace pellora

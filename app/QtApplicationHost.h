@@ -1,0 +1,24 @@
+#pragma once
+
+#include "app/ApplicationHost.h"
+
+namespace pellora {
+
+// The application object of Qt Widgets: a tray icon for the status item, a pop-up window for
+// the panel, the pointer from the cursor.
+class QtApplicationHost final : public ApplicationHost {
+ public:
+  void setAccessoryActivationPolicy() override;
+  int beginActivity(const std::string& reason) override;
+  void endActivity(int token) override;
+  std::unique_ptr<StatusItem> createStatusItem() override;
+  std::unique_ptr<PanelWindow> createPanel(ControlCenterViewModel& viewModel, Size size) override;
+  std::unique_ptr<SettingsWindow> createSettingsWindow(ControlCenterViewModel& viewModel) override;
+  Point mouseLocation() const override;
+  void terminate() override;
+
+ private:
+  int nextActivity_ = 1;
+};
+
+}  // namespace pellora

@@ -1,0 +1,100 @@
+#include "app/TrayStatusItem.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QImage>
+#include <QMenu>
+#include <QPalette>
+#include <QPixmap>
+#include <QScreen>
+
+#include "core/icons/StatusIconRenderer.h"
+#include "platform/qt/QtScreenList.h"
+
+namespace pellora {
+namespace {
+
+// The tray does not tell its background; the desktop's palette gives the colour of text on
+// its panels, dark on a light theme and light on a dark one.
+QColor tint() {
+  return QGuiApplication::palette().color(QPalette::WindowText);
+}
+
+// The mask in the colour of text on the desktop's panels.
+QImage tinted(const IconBitmap& mask, const QColor& colour) {
+  QImage image(mask.width, mask.height, QImage::Format_ARGB32_Premultiplied);
+  for (int row = 0; row < mask.height; ++row) {
+    auto* line = reinterpret_cast<QRgb*>(image.scanLine(row));
+    for (int column = 0; column < mask.width; ++column) {
+      const int alpha = static_cast<int>(
+          mask.argbPremultiplied[static_cast<std::size_t>(row * mask.width + column)] >> 24);
+      line[column] = qPremultiply(qRgba(colour.red(), colour.green(), colour.blue(), alpha));
+    }
+  }
+  if (mask.pointSize > 0) {
+    image.setDevicePixelRatio(mask.width / mask.pointSize);
+  }
+  return image;
+}
+
+}  // namespace
+
+TrayStatusItem::TrayStatusItem() : tray_(std::make_unique<QSystemTrayIcon>()) {
+  QObject::connect(
+      tray_.get(), &QSystemTrayIcon::activated, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (!onClick) {
+          return;
+        }
+        if (reason == QSystemTrayIcon::Context) {
+          onClick(true);
+        } else if (reason == QSystemTrayIcon::Trigger) {
+          onClick((QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier) != 0);
+        }
+      });
+  tray_->setIcon(QIcon(QPixmap::fromImage(tinted(StatusIconRenderer::drawerIcon(36), tint()))));
+  tray_->show();
+}
+
+TrayStatusItem::~TrayStatusItem() = default;
+
+void TrayStatusItem::setImage(const IconBitmap& mask) {
+  tray_->setIcon(QIcon(QPixmap::fromImage(tinted(mask, tint()))));
+}
+
+void TrayStatusItem::setToolTip(const std::string& text) {
+  tray_->setToolTip(QString::fromStdString(text));
+}
+
+std::optional<Rect> TrayStatusItem::buttonWindowFrame() const {
+  const QRect geometry = tray_->geometry();
+  const QScreen* primary = QGuiApplication::primaryScreen();
+  if (geometry.isEmpty() || !primary) {
+    return std::nullopt;
+  }
+  return QtScreenList::bottomUp(geometry, primary->geometry());
+}
+
+void TrayStatusItem::showMenu(const std::vector<StatusMenuRow>& rows,
+                              std::function<void(StatusMenuAction)> onChoose) {
+  auto* menu = new QMenu();
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  for (const auto& row : rows) {
+    if (row.isSeparator) {
+      menu->addSeparator();
+      continue;
+    }
+    // A single "&" would mark a mnemonic; the titles mean the character itself.
+    QAction* action =
+        menu->addAction(QString::fromStdString(row.title).replace('&', QStringLiteral("&&")));
+    if (!row.keyEquivalent.empty()) {
+      action->setShortcut(QKeySequence(QStringLiteral("Ctrl+") +
+                                       QString::fromStdString(row.keyEquivalent).toUpper()));
+    }
+    QObject::connect(action, &QAction::triggered,
+                     [onChoose, choice = row.action] { onChoose(choice); });
+  }
+  menu->popup(QCursor::pos());
+}
+
+}  // namespace pellora

@@ -1,0 +1,113 @@
+// Pellora: the one place that picks this platform's stand-ins and starts the application.
+#include <QApplication>
+#include <filesystem>
+#include <memory>
+
+#include "app/AppDelegate.h"
+#include "app/QtApplicationHost.h"
+#include "app/QtMainQueueScheduler.h"
+#include "app/TeardownBeforeExit.h"
+#include "bridge/VisibilityBridge.h"
+#include "core/discovery/MenuBarAgentPlistReader.h"
+#include "core/l10n/PreferredLanguages.h"
+#include "core/layout/LayoutStore.h"
+#include "core/visibility/TopBarVisibilityEngine.h"
+#include "platform/accessibility/UnavailableAccessibilityService.h"
+#include "platform/application/ProcessCurrentApplication.h"
+#include "platform/files/LocalFileSystem.h"
+#include "platform/hotkey/X11HotKeyEventManager.h"
+#include "platform/http/CurlHttpClient.h"
+#include "platform/lifecycle/LocalApplicationLifecycle.h"
+#include "platform/log/SyslogSystemLog.h"
+#include "platform/qt/QtApplicationIconSource.h"
+#include "platform/qt/QtScreenList.h"
+#include "platform/signals/PosixTerminationSignals.h"
+#include "platform/tools/StandInToolRunner.h"
+#include "platform/trigger/UnavailableWindowServer.h"
+#include "platform/workspace/FixedApplicationFolders.h"
+#include "platform/workspace/LinuxWorkspace.h"
+#include "platform/workspace/PlistBundleInfoReader.h"
+#include "platform/workspace/ProcessListMonitor.h"
+
+using namespace pellora;
+
+namespace {
+
+// Scripts open bundles with this helper, which the bundle carries beside the program.
+constexpr const char* kOpenProgram = "pellora-open";
+
+std::shared_ptr<QtApplicationIconSource> makeIconSource(const Workspace& workspace) {
+  return std::make_shared<QtApplicationIconSource>(
+      [&workspace](const std::string& bundleID) { return workspace.urlForApplication(bundleID); },
+      [&workspace](const std::string& bundleID) -> std::optional<std::filesystem::path> {
+        for (const auto& application :
+             workspace.runningApplicationsWithBundleIdentifier(bundleID)) {
+          if (!application->isTerminated()) {
+            return application->bundleURL();
+          }
+        }
+        return std::nullopt;
+      });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication application(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Pellora"));
+
+  QtMainQueueScheduler scheduler;
+  SyslogSystemLog log;
+  PlistBundleInfoReader bundles;
+  LinuxWorkspace workspace(bundles, log);
+  FixedApplicationFolders folders;
+  UnavailableAccessibilityService accessibility(log);
+  UnavailableWindowServer windowServer;
+  QtScreenList screens;
+  CurlHttpClient http;
+  LocalFileSystem files;
+  const auto executable = ProcessCurrentApplication::runningExecutable();
+  StandInToolRunner tools(executable.parent_path() / kOpenProgram);
+  ProcessCurrentApplication currentApplication([] { QCoreApplication::quit(); }, executable);
+  LocalApplicationLifecycle lifecycle;
+  PosixTerminationSignals posixSignals(scheduler);
+  TeardownBeforeExit terminationSignals(posixSignals);
+  VisibilityBridge visibility(scheduler, log);
+  X11HotKeyEventManager hotKeys;
+  ProcessListMonitor processes(scheduler);
+  QtApplicationHost host;
+  auto iconSource = makeIconSource(workspace);
+
+  const std::string ownBundleID = TopBarVisibilityEngine::defaultOwnBundleIdentifier(workspace);
+  auto engine = std::make_unique<TopBarVisibilityEngine>(
+      ownBundleID, TopBarVisibilityEngine::defaultBundleURLProvider(workspace),
+      TopBarVisibilityEngine::Ports{visibility, workspace, folders, lifecycle, terminationSignals,
+                                    log});
+  AppDelegate delegate(
+      {scheduler, host, workspace, screens, *iconSource, hotKeys, processes, log},
+      {.scheduler = scheduler,
+       .workspace = workspace,
+       .accessibility = accessibility,
+       .bundles = bundles,
+       .applicationFolders = folders,
+       .iconSource = iconSource,
+       .windows = windowServer,
+       .mouse = windowServer,
+       .screens = screens,
+       .http = http,
+       .files = files,
+       .tools = tools,
+       .currentApplication = currentApplication,
+       .layoutStore = std::make_unique<LayoutStore>(LayoutStore::defaultFileURL(), scheduler, log),
+       .visibilityEngine = std::move(engine),
+       .ownBundleIdentifier = ownBundleID,
+       .menuBarAgentPlistURL = MenuBarAgentPlistReader::defaultPlistURL(),
+       .preferredLanguages = [] { return PreferredLanguages::fromEnvironment(); }});
+  terminationSignals.teardown = [&delegate] { delegate.applicationWillTerminate(); };
+
+  scheduler.post([&delegate] { delegate.applicationDidFinishLaunching(); });
+  const int status = QApplication::exec();
+  delegate.applicationWillTerminate();
+  lifecycle.notifyWillTerminate();
+  return status;
+}

@@ -1,0 +1,1 @@
+target_link_libraries(pellora_${name} PRIVATE pellora_test_helpers)

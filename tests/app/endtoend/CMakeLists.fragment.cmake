@@ -1,0 +1,4 @@
+# The program is run from the bundle the build assembles.
+add_dependencies(${PELLORA_SUITE} pellora_main)
+target_compile_definitions(${PELLORA_SUITE} PRIVATE
+  PELLORA_BUNDLE_EXECUTABLE="$<TARGET_FILE:pellora_main>")

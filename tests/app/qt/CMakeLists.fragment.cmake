@@ -1,0 +1,1 @@
+target_link_libraries(${PELLORA_SUITE} PRIVATE pellora_app)

@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "AppDelegateFixture.h"
+#include "support/TemporaryDirectory.h"
+
+namespace pellora::testing {
+namespace {
+
+using Launch = AppDelegateFixture;
+
+TEST_F(Launch, StepsRunInOrder) {
+  launch();
+  const Journal expected{"host.accessory",
+                         "host.beginActivity:Interactive menu bar control center",
+                         "host.createSettingsWindow",
+                         "host.createStatusItem",
+                         "statusItem.setImage",
+                         "statusItem.setToolTip",
+                         "host.createPanel",
+                         "observer.observe"};
+  EXPECT_EQ(journal, expected);
+  EXPECT_EQ(host.statusItem->toolTip, "Pellora (Left-click for panel, Right-click for menu)");
+  EXPECT_EQ(host.createdPanelSize.width, model().preferredPanelWidth() + 88);
+  EXPECT_EQ(host.createdPanelSize.height, 388);
+  EXPECT_EQ(hotKeys.registeredHotKeys().size(), 1u);
+  EXPECT_TRUE(model().onDismissPanel && model().onMeasuredCardSizeChanged &&
+              model().onQuitRequested && model().onHotKeyEnabledChanged);
+  EXPECT_FALSE(model().onPanelLayoutChanged) << "the panel follows the measured size instead";
+}
+
+TEST_F(Launch, FirstRefreshComesBeforeTheWarmUpAndSettingsArePreparedAfterTheIcons) {
+  launch();
+  EXPECT_EQ(model().items().size(), 1u) << "the first refresh ran during the launch";
+  EXPECT_EQ(journal.back(), "observer.observe") << "nothing is warmed up before the icons";
+  settle();
+  EXPECT_EQ(refreshes(), 1u);
+  const auto warmUp = indexIn("panel.prewarmGPU");
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), "settings.prewarm"), 0);
+  scheduler.advanceBy(0.19);
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), "settings.prewarm"), 0);
+  scheduler.advanceBy(0.01);
+  EXPECT_GT(indexIn("settings.prewarm"), warmUp);
+}
+
+TEST_F(Launch, AutomaticUpdateCheckIsScheduled) {
+  launch();
+  settle();
+  EXPECT_TRUE(http.dataCalls.empty());
+  scheduler.advanceBy(8);
+  settle();
+  EXPECT_EQ(http.dataCalls.size(), 1u);
+}
+
+TEST_F(Launch, WithoutATrayTheStatusItemIsMissingAndTheShortcutStillOpensThePanel) {
+  host.hasTray = false;
+  launch();
+  EXPECT_EQ(log.lines(), (std::vector<std::string>{
+                             "[Pellora] No status area on this desktop: the panel opens with "
+                             "the shortcut only"}));
+  hotKeys.press(GlobalHotKeyManager::kDefaultKeyCode, GlobalHotKeyManager::kDefaultModifiers);
+  scheduler.runReady();
+  ASSERT_EQ(host.panel->shows.size(), 1u);
+  EXPECT_EQ(host.panel->shows[0].anchor, std::nullopt);
+  EXPECT_TRUE(model().isPanelPresented());
+}
+
+using Debounce = AppDelegateFixture;
+
+TEST_F(Debounce, TenChangesInABurstGiveOneRefreshHalfASecondAfterTheLast) {
+  launch();
+  settle();
+  const auto before = refreshes();
+  for (int change = 0; change < 10; ++change) {
+    observer.announceChange();
+    if (change < 9) {
+      scheduler.advanceBy(0.04);
+    }
+  }
+  // The observer may report from any thread; the delegate moves to the main queue first.
+  scheduler.runReady();
+  scheduler.advanceBy(0.49);
+  settle();
+  EXPECT_EQ(refreshes(), before) << "not before half a second after the last change";
+  scheduler.advanceBy(0.01);
+  settle();
+  EXPECT_EQ(refreshes(), before + 1);
+  scheduler.advanceBy(5);
+  settle();
+  EXPECT_EQ(refreshes(), before + 1);
+}
+
+using Teardown = AppDelegateFixture;
+
+TEST_F(Teardown, StepsRunInOrderAndThePendingWriteReachesTheFile) {
+  launch();
+  settle();
+  model().layoutStore().updateAsync(
+      [](UserLayoutConfig& config) { config.showInactiveApps = true; });
+  std::size_t hotKeysWhenObservationEnded = 99;
+  bool writtenWhenObservationEnded = true;
+  observer.onEnd = [&] {
+    hotKeysWhenObservationEnded = hotKeys.registeredHotKeys().size();
+    writtenWhenObservationEnded =
+        std::filesystem::exists(layoutFile) &&
+        readFile(layoutFile).find("\"showInactiveApps\": true") != std::string::npos;
+  };
+  journal.clear();
+  delegate().applicationWillTerminate();
+  EXPECT_EQ(journal, (Journal{"host.endActivity:7", "observer.end"}));
+  EXPECT_EQ(hotKeysWhenObservationEnded, 0u) << "the shortcut goes before the observation";
+  EXPECT_FALSE(writtenWhenObservationEnded) << "the write is flushed after the observation ends";
+  ASSERT_TRUE(std::filesystem::exists(layoutFile));
+  EXPECT_NE(readFile(layoutFile).find("\"showInactiveApps\": true"), std::string::npos);
+
+  journal.clear();
+  delegate().applicationWillTerminate();
+  EXPECT_TRUE(journal.empty()) << "the teardown runs once";
+}
+
+}  // namespace
+}  // namespace pellora::testing
