@@ -339,9 +339,11 @@ void AppearancePage::refreshTexts() {
   }
   const QFontMetricsF languageMetrics(
       ViewFonts::system(kLanguagePoints, QFont::DemiBold, ViewFonts::Design::standard, l.lang));
-  for (auto* grid : findChildren<AdaptiveGrid*>()) {
-    grid->setItemHeight(
-        static_cast<int>(std::ceil(languageMetrics.height() + 2 * kLanguagePadding.height())));
+  for (QWidget* child : findChildren<QWidget*>()) {
+    if (auto* grid = dynamic_cast<AdaptiveGrid*>(child)) {
+      grid->setItemHeight(
+          static_cast<int>(std::ceil(languageMetrics.height() + 2 * kLanguagePadding.height())));
+    }
   }
   hotKeyRow_->setTexts(l.toggleHotKeyTitle(), l.toggleHotKeyDesc());
   inactiveRow_->setTexts(l.toggleInactiveTitle(), l.toggleInactiveDesc());
@@ -350,8 +352,8 @@ void AppearancePage::refreshTexts() {
   axTitle_->setText(l.permAXTitle());
   refreshAccessibility();
   update();
-  for (auto* button : findChildren<PaintedButton*>()) {
-    button->update();
+  for (QWidget* child : findChildren<QWidget*>()) {
+    child->update();
   }
 }
 

@@ -339,9 +339,9 @@ void KanbanAppCard::mouseMoveEvent(QMouseEvent* event) {
 }
 
 QMimeData* KanbanAppCard::makeDragData() const {
-  auto* data = new QMimeData;
-  data->setText(QString::fromStdString(item_.bundleIdentifier));
-  return data;
+  auto* payload = new QMimeData;
+  payload->setText(QString::fromStdString(item_.bundleIdentifier));
+  return payload;
 }
 
 void KanbanAppCard::beginDrag() {
@@ -356,7 +356,10 @@ void KanbanAppCard::runDrag() {
   QImage preview = grab().toImage();
   drag->setPixmap(QPixmap::fromImage(preview));
   drag->setHotSpot(pressPosition_);
-  const Qt::DropAction result = drag->exec(Qt::MoveAction);
+  endDrag(drag->exec(Qt::MoveAction), bundleID);
+}
+
+void KanbanAppCard::endDrag(Qt::DropAction result, const std::string& bundleID) {
   // A drag that ended without a drop only ends the drag state: the layout file is written once
   // per finished drag, never for a cancelled one.
   if (result == Qt::IgnoreAction && viewModel_.draggingBundleID() == bundleID) {

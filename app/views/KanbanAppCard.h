@@ -47,6 +47,9 @@ class KanbanAppCard : public QWidget {
   QMimeData* makeDragData() const;
   // Marks this card as being dragged, as the platform's drag start does.
   void beginDrag();
+  // After the platform's drag of `bundleID` ended with `result`: a drag that found no drop
+  // target ends the drag state without saving.
+  void endDrag(Qt::DropAction result, const std::string& bundleID);
 
   PaintedButton* starButton() const { return star_; }
   PaintedButton* renameButton() const { return rename_; }

@@ -55,8 +55,11 @@ void ViewLabel::setLanguage(ResolvedLanguage language) {
 }
 
 void ViewLabel::setLanguageOfAll(QWidget& root, ResolvedLanguage language) {
-  for (auto* label : root.findChildren<ViewLabel*>()) {
-    label->setLanguage(language);
+  // No meta-object of its own: the widgets are told apart by their C++ type.
+  for (QWidget* child : root.findChildren<QWidget*>()) {
+    if (auto* label = dynamic_cast<ViewLabel*>(child)) {
+      label->setLanguage(language);
+    }
   }
 }
 
