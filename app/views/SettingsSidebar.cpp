@@ -235,13 +235,15 @@ QWidget* SettingsSidebar::makeStatusCard() {
     p.drawEllipse(r);
   });
   statusText_ = new ViewLabel({kStatusPoints, QFont::DemiBold}, &Appearance::primary);
+  // The card is as narrow as the fixed sidebar; longer translations end in an ellipsis and
+  // show whole in the tooltip.
+  statusText_->setLines(ViewLabel::Lines::truncatedTail);
   hidingSwitch_ = new CompactSwitch(viewModel_.isTopBarHidingEnabled());
   hidingSwitch_->setObjectName("hidingSwitch");
   hidingSwitch_->setAction(
       [this] { viewModel_.setTopBarHidingEnabled(!viewModel_.isTopBarHidingEnabled()); });
   top->addWidget(statusDot_);
-  top->addWidget(statusText_);
-  top->addStretch(1);
+  top->addWidget(statusText_, 1);
   top->addWidget(hidingSwitch_);
   auto* bottom = new QHBoxLayout;
   bottom->setSpacing(5);
@@ -249,6 +251,7 @@ QWidget* SettingsSidebar::makeStatusCard() {
     SymbolPainter::paint(p, r.center(), "bolt.horizontal.circle.fill", 10, Appearance::secondary());
   });
   autoWatch_ = new ViewLabel({kAutoWatchPoints}, &Appearance::secondary);
+  autoWatch_->setLines(ViewLabel::Lines::truncatedTail);
   bottom->addWidget(bolt);
   bottom->addWidget(autoWatch_, 1);
   column->addLayout(top);
@@ -296,6 +299,7 @@ void SettingsSidebar::refreshStatus() {
     }
   }
   statusText_->setText(text);
+  statusText_->setToolTip(QString::fromStdString(text));
   hidingSwitch_->setIsOn(viewModel_.isTopBarHidingEnabled());
   statusDot_->update();
 }
@@ -303,6 +307,7 @@ void SettingsSidebar::refreshStatus() {
 void SettingsSidebar::refreshTexts() {
   ViewLabel::setLanguageOfAll(*this, viewModel_.L().lang);
   autoWatch_->setText(viewModel_.L().sidebarAutoWatch());
+  autoWatch_->setToolTip(autoWatch_->text());
   const auto release = viewModel_.availableUpdate();
   updateBadge_->setVisible(release.has_value());
   if (release) {

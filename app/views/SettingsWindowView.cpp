@@ -57,6 +57,8 @@ SettingsWindowView::SettingsWindowView(ControlCenterViewModel& viewModel, QWidge
   appearanceScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   appearanceScroll_->setWidget(appearance_);
   appearanceScroll_->viewport()->setAutoFillBackground(false);
+  // The scroll area makes its page opaque in the desktop's colours; the window paints it.
+  appearance_->setAutoFillBackground(false);
   auto* holder = new QWidget;
   pages_ = new QStackedLayout(holder);
   pages_->addWidget(board_);

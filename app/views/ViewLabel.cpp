@@ -10,7 +10,6 @@ namespace pellora {
 
 ViewLabel::ViewLabel(Style style, std::function<QColor()> colour, QWidget* parent)
     : QWidget(parent), style_(style), language_(L10n::current().lang), colour_(std::move(colour)) {
-  setAttribute(Qt::WA_TransparentForMouseEvents);
   setFont(textFont());
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
@@ -37,11 +36,13 @@ void ViewLabel::setColour(std::function<QColor()> colour) {
 void ViewLabel::setLines(Lines lines, int maxLines) {
   lines_ = lines;
   maxLines_ = maxLines;
-  QSizePolicy policy(lines == Lines::one ? QSizePolicy::Preferred : QSizePolicy::Ignored,
-                     QSizePolicy::Fixed);
-  policy.setHeightForWidth(lines == Lines::wrapped);
-  if (lines == Lines::wrapped) {
+  QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  if (lines == Lines::one) {
     policy.setHorizontalPolicy(QSizePolicy::Preferred);
+  } else if (lines == Lines::wrapped) {
+    // The height follows the width: a fixed vertical policy would cap it at one line.
+    policy = QSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    policy.setHeightForWidth(true);
   }
   setSizePolicy(policy);
   updateGeometry();
