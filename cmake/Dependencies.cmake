@@ -12,7 +12,8 @@ endif()
 if(PELLORA_BUILD_BENCHMARKS)
   find_package(benchmark REQUIRED)
 endif()
-# Qt decodes and draws images in the Linux stand-ins, and runs the application's windows.
-if(PELLORA_BUILD_APP OR PELLORA_BUILD_TESTS)
+# Qt decodes and draws images in the Linux stand-ins, and runs the application's windows (also
+# measured by the benchmarks).
+if(PELLORA_BUILD_APP OR PELLORA_BUILD_TESTS OR PELLORA_BUILD_BENCHMARKS)
   find_package(Qt6 REQUIRED COMPONENTS Gui Widgets)
 endif()

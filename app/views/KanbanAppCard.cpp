@@ -76,12 +76,16 @@ PaintedButton* KanbanAppCard::makeQuickButton(const char* name, std::function<vo
 }
 
 void KanbanAppCard::setItem(const MenuBarAppItem& item, KanbanZone zone) {
-  if (item == item_ && zone == zone_ && iconSource_) {
+  if (hasItem_ && item == item_ && zone == zone_) {
     return;
   }
+  const bool sameApplication = hasItem_ && item.bundleIdentifier == item_.bundleIdentifier;
+  hasItem_ = true;
   item_ = item;
   zone_ = zone;
-  refreshIcon();
+  if (!sameApplication) {
+    refreshIcon();
+  }
   refreshButtons();
   update();
 }

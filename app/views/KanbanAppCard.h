@@ -86,6 +86,7 @@ class KanbanAppCard : public QWidget {
   MenuBarAppItem item_;
   KanbanZone zone_ = KanbanZone::panel;
   State state_;
+  bool hasItem_ = false;
   IconImage iconSource_;
   QImage icon_;
   AnimatedValue scale_{1};

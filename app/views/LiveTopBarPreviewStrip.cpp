@@ -30,6 +30,7 @@ constexpr qreal kStatusFillOpacity = 0.88;
 constexpr QSizeF kSeparator{1, 12};
 constexpr qreal kSeparatorOpacity = 0.22;
 constexpr const char* kClock = "23:26";
+const QColor kLightBackdrop = QColor::fromRgbF(0.24, 0.25, 0.28);
 
 struct TrailingSymbol {
   const char* name;
@@ -137,7 +138,13 @@ void LiveTopBarPreviewStrip::paintEvent(QPaintEvent*) {
   QLinearGradient gradient(bounds.topLeft(), bounds.topRight());
   gradient.setColorAt(0, white(kGradientLeading));
   gradient.setColorAt(1, white(kGradientTrailing));
-  painter.fillPath(SurfacePainter::roundedRect(bounds, kRadius), gradient);
+  const QPainterPath shape = SurfacePainter::roundedRect(bounds, kRadius);
+  if (Appearance::colorScheme() == ColorScheme::light) {
+    // White on a white card would vanish: in light windows the strip sits on a menu-bar grey,
+    // as the bar it imitates does over a dark wallpaper.
+    painter.fillPath(shape, kLightBackdrop);
+  }
+  painter.fillPath(shape, gradient);
 
   painter.setFont(labelFont(viewModel_.L().lang));
   painter.setPen(white(kLabelOpacity));

@@ -138,6 +138,10 @@ QWidget* SettingsSidebar::makeBrandRow() {
     gradient.setColorAt(0, Appearance::withOpacity(Qt::white, 0.2));
     gradient.setColorAt(1, Appearance::withOpacity(Qt::white, 0.1));
     const QPainterPath shape = SurfacePainter::roundedRect(r, kBrandTileRadius);
+    if (!isDark()) {
+      // The white icon needs a coloured tile on the light sidebar.
+      p.fillPath(shape, Appearance::accentColor());
+    }
     p.fillPath(shape, gradient);
     SurfacePainter::paint(p, shape, Qt::transparent, Appearance::withOpacity(Qt::white, 0.16), 0.8);
     const QRectF icon(r.center() - QPointF(kBrandIcon, kBrandIcon) / 2,

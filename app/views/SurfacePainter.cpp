@@ -3,6 +3,11 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
 #include "app/views/DropShadow.h"
 
 namespace pellora {
@@ -35,18 +40,41 @@ void SurfacePainter::paintShadow(QPainter& painter, const QPainterPath& shape,
   }
   const QRectF bounds = shape.boundingRect();
   const qreal ratio = painter.device()->devicePixelRatioF();
-  QImage content((bounds.size() * ratio).toSize() + QSize(1, 1),
-                 QImage::Format_ARGB32_Premultiplied);
-  content.setDevicePixelRatio(ratio);
-  content.fill(Qt::transparent);
-  {
-    QPainter inner(&content);
-    inner.setRenderHint(QPainter::Antialiasing);
-    inner.translate(-bounds.topLeft());
-    inner.fillPath(shape, Qt::black);
+  // Blurring is costly for tall surfaces (a board zone with hundreds of cards), and the same
+  // shapes are painted again on every repaint: the last shadows are kept.
+  struct Key {
+    QPainterPath shape;
+    QColor colour;
+    qreal radius;
+    qreal ratio;
+    bool operator==(const Key& other) const {
+      return shape == other.shape && colour == other.colour && radius == other.radius &&
+             ratio == other.ratio;
+    }
+  };
+  static std::vector<std::pair<Key, QImage>> cache;
+  constexpr std::size_t kCachedShadows = 16;
+  const Key key{shape.translated(-bounds.topLeft()), shadow.colour, shadow.radius, ratio};
+  auto found = std::find_if(cache.begin(), cache.end(),
+                            [&](const auto& entry) { return entry.first == key; });
+  if (found == cache.end()) {
+    QImage content((bounds.size() * ratio).toSize() + QSize(1, 1),
+                   QImage::Format_ARGB32_Premultiplied);
+    content.setDevicePixelRatio(ratio);
+    content.fill(Qt::transparent);
+    {
+      QPainter inner(&content);
+      inner.setRenderHint(QPainter::Antialiasing);
+      inner.fillPath(key.shape, Qt::black);
+    }
+    if (cache.size() == kCachedShadows) {
+      cache.erase(cache.begin());
+    }
+    cache.emplace_back(key, DropShadow::shadowOf(content, shadow.colour, shadow.radius));
+    found = cache.end() - 1;
   }
-  DropShadow::paint(painter, content, bounds.topLeft(), shadow.colour, shadow.radius,
-                    QPointF(0, shadow.offsetY));
+  const qreal pad = std::ceil(DropShadow::margin(shadow.radius) * ratio) / ratio;
+  painter.drawImage(bounds.topLeft() + QPointF(-pad, shadow.offsetY - pad), found->second);
 }
 
 void SurfacePainter::paintDashedBorder(QPainter& painter, const QPainterPath& shape,
