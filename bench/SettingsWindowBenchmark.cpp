@@ -145,8 +145,9 @@ QApplication& application() {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
   }
-  static QApplication app(argc, argv);
-  return app;
+  // Never destroyed: tearing Qt down among the other static objects at exit crashes it.
+  static auto* const app = new QApplication(argc, argv);
+  return *app;
 }
 
 // Showing the window that `prewarm` already built, then hiding it again (not timed).
