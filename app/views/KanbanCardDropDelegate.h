@@ -1,0 +1,22 @@
+#pragma once
+
+#include "app/viewmodel/KanbanZone.h"
+#include "core/model/MenuBarAppItem.h"
+
+namespace pellora {
+
+class ControlCenterViewModel;
+
+// What a drag does over a card of the board: entering marks the card's zone as the target and
+// moves the dragged card in front of this one at once (without saving); a drop ends the drag,
+// which saves the finished order once.
+struct KanbanCardDropDelegate {
+  MenuBarAppItem targetItem;
+  KanbanZone targetZone;
+  ControlCenterViewModel& viewModel;
+
+  void dropEntered() const;
+  bool performDrop() const;
+};
+
+}  // namespace pellora
