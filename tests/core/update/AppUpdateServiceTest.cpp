@@ -628,6 +628,7 @@ TEST_F(AppUpdateServiceTest, ASwapThatCouldNotHappenFailsWhileTheProgramStillRun
                             .http = http,
                             .files = files,
                             .tools = tools,
+                            .bundles = bundles,
                             .application = application,
                             .installDestination = c.installed});
     states.clear();

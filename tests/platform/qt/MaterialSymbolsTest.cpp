@@ -12,6 +12,7 @@
 #include "core/model/PanelDensityMode.h"
 #include "platform/qt/MaterialSymbols.h"
 #include "platform/qt/QtApplicationIconSource.h"
+#include "platform/workspace/PlistBundleInfoReader.h"
 
 namespace pellora {
 namespace {
@@ -147,7 +148,8 @@ TEST_F(MaterialSymbolsTest, ImagesAreTintedAndHeavierWeightsInkMore) {
 }
 
 TEST_F(MaterialSymbolsTest, TheIconSourceDrawsKnownSymbolsAsTemplates) {
-  QtApplicationIconSource source({}, {});
+  PlistBundleInfoReader bundles;
+  QtApplicationIconSource source(bundles, {}, {});
   const auto symbol = source.symbolImage("magnifyingglass", 36);
   ASSERT_TRUE(symbol);
   EXPECT_TRUE(symbol->isSquareOf(36));
