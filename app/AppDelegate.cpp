@@ -124,7 +124,7 @@ void AppDelegate::setStatusImage(const std::string& iconName) {
 
 void AppDelegate::setupFloatingPanel() {
   panel_ = dependencies_.host.createPanel(
-      *viewModel_,
+      *viewModel_, panelHoverState_,
       {viewModel_->preferredPanelWidth() + kPanelChrome, kPanelChrome + kInitialContentHeight});
   panel_->onOutsideClick = weakOwner_.guard([this] { dismissPanel(false); });
   panel_->onEscapePressed = weakOwner_.guard([this] { dismissPanel(true); });

@@ -12,6 +12,7 @@
 namespace pellora {
 
 class ControlCenterViewModel;
+class PanelHoverState;
 
 // What the application delegate needs of the toolkit's application object: its policy, the
 // windows and the status item it makes, the pointer, and the end of the run.
@@ -30,9 +31,10 @@ class ApplicationHost {
 
   // Nothing when the desktop offers no status area.
   virtual std::unique_ptr<StatusItem> createStatusItem() = 0;
+  // The panel's content shares the delegate's hover state.
   virtual std::unique_ptr<PanelWindow> createPanel(ControlCenterViewModel& viewModel,
-                                                   Size size) = 0;
-  // Nothing until the program has a settings window.
+                                                   PanelHoverState& hoverState, Size size) = 0;
+  // Nothing where the program has no settings window.
   virtual std::unique_ptr<SettingsWindow> createSettingsWindow(
       ControlCenterViewModel& viewModel) = 0;
 

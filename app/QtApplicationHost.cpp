@@ -7,6 +7,8 @@
 
 #include "app/FloatingControlPanel.h"
 #include "app/TrayStatusItem.h"
+#include "app/views/ControlCenterPanelView.h"
+#include "app/views/SettingsWindowController.h"
 #include "platform/qt/QtScreenList.h"
 
 namespace pellora {
@@ -31,13 +33,17 @@ std::unique_ptr<StatusItem> QtApplicationHost::createStatusItem() {
   return std::make_unique<TrayStatusItem>();
 }
 
-std::unique_ptr<PanelWindow> QtApplicationHost::createPanel(ControlCenterViewModel&, Size size) {
-  // The panel's content view takes the placeholder's place through `setContentWidget`.
-  return std::make_unique<FloatingControlPanel>(size);
+std::unique_ptr<PanelWindow> QtApplicationHost::createPanel(ControlCenterViewModel& viewModel,
+                                                            PanelHoverState& hoverState,
+                                                            Size size) {
+  auto panel = std::make_unique<FloatingControlPanel>(size);
+  panel->setContentWidget(new ControlCenterPanelView(viewModel, &hoverState));
+  return panel;
 }
 
-std::unique_ptr<SettingsWindow> QtApplicationHost::createSettingsWindow(ControlCenterViewModel&) {
-  return nullptr;
+std::unique_ptr<SettingsWindow> QtApplicationHost::createSettingsWindow(
+    ControlCenterViewModel& viewModel) {
+  return std::make_unique<SettingsWindowController>(viewModel, scheduler_);
 }
 
 Point QtApplicationHost::mouseLocation() const {

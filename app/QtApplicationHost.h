@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ApplicationHost.h"
+#include "core/runtime/Scheduler.h"
 
 namespace pellora {
 
@@ -8,16 +9,21 @@ namespace pellora {
 // the panel, the pointer from the cursor.
 class QtApplicationHost final : public ApplicationHost {
  public:
+  // The settings window runs its delayed steps on `scheduler`, which must outlive the host.
+  explicit QtApplicationHost(Scheduler& scheduler) : scheduler_(scheduler) {}
+
   void setAccessoryActivationPolicy() override;
   int beginActivity(const std::string& reason) override;
   void endActivity(int token) override;
   std::unique_ptr<StatusItem> createStatusItem() override;
-  std::unique_ptr<PanelWindow> createPanel(ControlCenterViewModel& viewModel, Size size) override;
+  std::unique_ptr<PanelWindow> createPanel(ControlCenterViewModel& viewModel,
+                                           PanelHoverState& hoverState, Size size) override;
   std::unique_ptr<SettingsWindow> createSettingsWindow(ControlCenterViewModel& viewModel) override;
   Point mouseLocation() const override;
   void terminate() override;
 
  private:
+  Scheduler& scheduler_;
   int nextActivity_ = 1;
 };
 

@@ -1,5 +1,6 @@
 // Pellora: the one place that picks this platform's stand-ins and starts the application.
 #include <QApplication>
+#include <QCursor>
 #include <filesystem>
 #include <memory>
 
@@ -7,6 +8,9 @@
 #include "app/QtApplicationHost.h"
 #include "app/QtMainQueueScheduler.h"
 #include "app/TeardownBeforeExit.h"
+#include "app/export/ScreenshotExportCommand.h"
+#include "app/views/ControlCenterPanelView.h"
+#include "app/views/SettingsWindowView.h"
 #include "bridge/VisibilityBridge.h"
 #include "core/discovery/MenuBarAgentPlistReader.h"
 #include "core/l10n/PreferredLanguages.h"
@@ -23,6 +27,8 @@
 #include "platform/qt/QtScreenList.h"
 #include "platform/signals/PosixTerminationSignals.h"
 #include "platform/tools/StandInToolRunner.h"
+#include "platform/tray/TrayAssembly.h"
+#include "platform/tray/widgets/QMenuTrayMenuPresenter.h"
 #include "platform/trigger/UnavailableWindowServer.h"
 #include "platform/workspace/FixedApplicationFolders.h"
 #include "platform/workspace/LinuxWorkspace.h"
@@ -50,18 +56,39 @@ std::shared_ptr<QtApplicationIconSource> makeIconSource(const Workspace& workspa
       });
 }
 
+// The real views, drawn with the sample items when the command line asks for screenshots.
+ScreenshotExporter::Content exportedViews() {
+  return {.makePanelView = [](ControlCenterViewModel& viewModel) -> QWidget* {
+            return new ControlCenterPanelView(viewModel, nullptr, true);
+          },
+          .makeSettingsView = [](ControlCenterViewModel& viewModel) -> QWidget* {
+            return new SettingsWindowView(viewModel);
+          }};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const auto status = ScreenshotExportCommand::runIfRequested(argc, argv, exportedViews)) {
+    return *status;
+  }
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Pellora"));
 
   QtMainQueueScheduler scheduler;
   SyslogSystemLog log;
   PlistBundleInfoReader bundles;
-  LinuxWorkspace workspace(bundles, log);
+  LinuxWorkspace linuxWorkspace(bundles, log);
   FixedApplicationFolders folders;
-  UnavailableAccessibilityService accessibility(log);
+  UnavailableAccessibilityService unavailableAccessibility(log);
+  // Early, before tray applications look for a host: they decide once, when they create their
+  // icon. Its owners then count as running applications and its items as their menu bar extras.
+  QMenuTrayMenuPresenter trayMenus;
+  TrayAssembly tray(linuxWorkspace, unavailableAccessibility, &trayMenus);
+  // The pointer is on the tile when an item is pressed from the panel.
+  tray.presser().setAnchor([] { return QCursor::pos(); });
+  Workspace& workspace = tray.workspace();
+  AccessibilityService& accessibility = tray.accessibility();
   UnavailableWindowServer windowServer;
   QtScreenList screens;
   CurlHttpClient http;
@@ -75,7 +102,7 @@ int main(int argc, char** argv) {
   VisibilityBridge visibility(scheduler, log);
   X11HotKeyEventManager hotKeys;
   ProcessListMonitor processes(scheduler);
-  QtApplicationHost host;
+  QtApplicationHost host(scheduler);
   auto iconSource = makeIconSource(workspace);
 
   const std::string ownBundleID = TopBarVisibilityEngine::defaultOwnBundleIdentifier(workspace);
@@ -104,6 +131,7 @@ int main(int argc, char** argv) {
        .menuBarAgentPlistURL = MenuBarAgentPlistReader::defaultPlistURL(),
        .preferredLanguages = [] { return PreferredLanguages::fromEnvironment(); }});
   terminationSignals.teardown = [&delegate] { delegate.applicationWillTerminate(); };
+  tray.setItemsChanged([&delegate] { delegate.viewModel().refreshAll(true); });
 
   scheduler.post([&delegate] { delegate.applicationDidFinishLaunching(); });
   const int status = QApplication::exec();

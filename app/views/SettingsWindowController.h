@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/SettingsWindow.h"
 #include "app/viewmodel/SettingsTab.h"
 #include "core/runtime/Scheduler.h"
 #include "core/runtime/WeakOwner.h"
@@ -18,7 +19,7 @@ class SettingsWindowView;
 // callback; `isVisible` is what the delegate reports as the window's visibility.
 //
 // Main thread only. Delayed steps run through the scheduler and hold the controller weakly.
-class SettingsWindowController {
+class SettingsWindowController final : public SettingsWindow {
  public:
   static constexpr int kWidth = 836;
   static constexpr int kHeight = 600;
@@ -26,7 +27,7 @@ class SettingsWindowController {
   static constexpr double kRefreshDelaySeconds = 0.4;
 
   SettingsWindowController(ControlCenterViewModel& viewModel, Scheduler& scheduler);
-  ~SettingsWindowController();
+  ~SettingsWindowController() override;
   SettingsWindowController(const SettingsWindowController&) = delete;
   SettingsWindowController& operator=(const SettingsWindowController&) = delete;
 
@@ -37,10 +38,10 @@ class SettingsWindowController {
 
   BorderlessSettingsWindow& createWindow();
   // Builds, lays out and draws the window without showing it, so that the first `show` is quick.
-  void prewarm();
-  bool isVisible() const;
-  void show(SettingsTab tab);
-  void close();
+  void prewarm() override;
+  bool isVisible() const override;
+  void show(SettingsTab tab) override;
+  void close() override;
   // What the platform's close button does: the steps of `close`, never destroying the window.
   bool windowShouldClose();
 

@@ -11,8 +11,8 @@ namespace pellora {
 
 // The program's own status icon for a key of the status icon setting, as the settings window
 // previews it: the two drawn icons ("bento.drawer", "bento.capsule") and the symbol icons, in one
-// colour like a template image. This is the one place the window asks for the status icon, so
-// it can draw through the status bar's own renderer once both live in the same build.
+// colour like a template image. The drawn icons come from the status item's own renderer, so the
+// panel, the settings and the status area show the same shapes.
 class StatusIconArt {
  public:
   // Draws the icon for `key` fitted into `square`; an unknown key draws the default icon.

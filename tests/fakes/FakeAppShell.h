@@ -131,7 +131,8 @@ class FakeApplicationHost final : public ApplicationHost {
     statusItem = item.get();
     return item;
   }
-  std::unique_ptr<PanelWindow> createPanel(ControlCenterViewModel&, Size size) override {
+  std::unique_ptr<PanelWindow> createPanel(ControlCenterViewModel&, PanelHoverState&,
+                                           Size size) override {
     journal_.push_back("host.createPanel");
     createdPanelSize = size;
     auto made = std::make_unique<FakePanelWindow>(journal_);
