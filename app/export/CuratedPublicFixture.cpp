@@ -12,6 +12,7 @@
 #include "app/views/Appearance.h"
 #include "app/views/SymbolPainter.h"
 #include "platform/qt/QtApplicationIconSource.h"
+#include "platform/workspace/PlistBundleInfoReader.h"
 
 namespace pellora {
 namespace {
@@ -101,8 +102,10 @@ IconImage installedIcon(const std::filesystem::path& path) {
   if (!std::filesystem::exists(path, error)) {
     return nullptr;
   }
-  QtApplicationIconSource icons([](const std::string&) { return std::nullopt; },
-                                [](const std::string&) { return std::nullopt; });
+  const PlistBundleInfoReader bundles;
+  QtApplicationIconSource icons(
+      bundles, [](const std::string&) { return std::nullopt; },
+      [](const std::string&) { return std::nullopt; });
   auto bitmap = icons.iconForFile(path, kInstalledIconPixels);
   if (!bitmap) {
     return nullptr;
