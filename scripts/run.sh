@@ -2,7 +2,9 @@
 # Sets everything up, builds the product and runs it from its bundle on this desktop.
 #   ./scripts/run.sh           the application, in the foreground (Ctrl+C ends it)
 #   ./scripts/run.sh inspect   the support tool on this user's own files
+#   without a desktop session: the sample screens rendered into ./screenshots
 set -euo pipefail
+invoked_from="$PWD"
 cd "$(dirname "$0")/.."
 
 ./scripts/setup.sh
@@ -31,8 +33,7 @@ if [ "${1:-}" = "inspect" ]; then
 fi
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  echo "No desktop session found (neither DISPLAY nor WAYLAND_DISPLAY is set); nothing to show."
-  exit 0
+  exec scripts/export-screenshots.sh "$invoked_from/screenshots"
 fi
 
 echo "Pellora is running: open the panel with Alt+Super+B or its tray icon; Ctrl+C quits."
