@@ -81,8 +81,8 @@ int main(int argc, char** argv) {
   LinuxWorkspace linuxWorkspace(bundles, log);
   FixedApplicationFolders folders;
   UnavailableAccessibilityService unavailableAccessibility(log);
-  // Early, before tray applications look for a host: they decide once, when they create their
-  // icon. Its owners then count as running applications and its items as their menu bar extras.
+  // The desktop's tray items: their owners count as running applications and their items as
+  // those applications' menu bar extras.
   QMenuTrayMenuPresenter trayMenus;
   TrayAssembly tray(linuxWorkspace, unavailableAccessibility, &trayMenus);
   // The pointer is on the tile when an item is pressed from the panel.
@@ -133,7 +133,12 @@ int main(int argc, char** argv) {
   terminationSignals.teardown = [&delegate] { delegate.applicationWillTerminate(); };
   tray.setItemsChanged([&delegate] { delegate.viewModel().refreshAll(true); });
 
-  scheduler.post([&delegate] { delegate.applicationDidFinishLaunching(); });
+  scheduler.post([&delegate, &tray] {
+    delegate.applicationDidFinishLaunching();
+    // As early as the own status icon allows: tray applications look for a host once, when
+    // they make their icon.
+    tray.start();
+  });
   const int status = QApplication::exec();
   delegate.applicationWillTerminate();
   lifecycle.notifyWillTerminate();

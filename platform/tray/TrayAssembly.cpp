@@ -17,6 +17,9 @@ TrayAssembly::TrayAssembly(Workspace& workspace, AccessibilityService& accessibi
       itemsChanged_();
     }
   });
+}
+
+void TrayAssembly::start() {
   source_->start();
 }
 

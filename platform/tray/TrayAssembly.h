@@ -36,6 +36,11 @@ class TrayAssembly {
 
   static std::shared_ptr<DesktopEntryIndex> defaultEntries();
 
+  // Becomes the session's watcher when there is none and registers as a host. Start it after
+  // the program's own status icon exists: the toolkit picks that icon's protocol when it is made,
+  // and with this program as the only host the icon would be shown by nobody but itself.
+  void start();
+
   Workspace& workspace() { return *workspace_; }
   AccessibilityService& accessibility() { return *accessibility_; }
   TrayItemSource& source() { return *source_; }

@@ -2,9 +2,9 @@
 
 // Before Qt: Qt's keyword macros would rewrite names in the core headers.
 #include "core/discovery/AccessibilityStatusScanner.h"
-#include "support/VirtualTimeScheduler.h"
 #include "fakes/FakeAccessibility.h"
 #include "fakes/FakeWorkspace.h"
+#include "support/VirtualTimeScheduler.h"
 
 #include <QDBusMessage>
 #include <QDBusPendingCall>
@@ -39,6 +39,7 @@ class TrayAssemblyTest : public TrayBusFixture {
         workspace_, accessibility_, &presenter_, connect(name),
         std::make_shared<DesktopEntryIndex>(std::vector{data_.path()}, std::vector<std::string>{}));
     assembly_->presser().setAnchor([] { return QPoint(120, 8); });
+    assembly_->start();
   }
   void TearDown() override {
     assembly_.reset();
