@@ -51,6 +51,7 @@ struct PreviewViewModelFactory::Platform {
   PosixTerminationSignals terminationSignals{scheduler};
   VisibilityBridge visibility{scheduler, log};
   std::shared_ptr<QtApplicationIconSource> iconSource = std::make_shared<QtApplicationIconSource>(
+      bundles,
       [this](const std::string& bundleID) { return workspace.urlForApplication(bundleID); },
       [](const std::string&) -> std::optional<std::filesystem::path> { return std::nullopt; });
 };

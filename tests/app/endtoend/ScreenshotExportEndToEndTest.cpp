@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QString>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "support/ChildProcess.h"
+#include "support/TemporaryDirectory.h"
+
+namespace pellora {
+namespace {
+
+using testing::ChildProcess;
+using testing::TemporaryDirectory;
+
+// The program from its bundle, as a user runs the export on a machine without a desktop: no
+// display and no platform chosen, so the real panel and settings views render off screen.
+std::optional<ChildProcess::Ending> runExport(const std::filesystem::path& folder) {
+  ChildProcess program(PELLORA_BUNDLE_EXECUTABLE, {"--export-screenshots", folder.string()},
+                       {"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM=",
+                        // The export ends through exit() with Qt's caches alive.
+                        "ASAN_OPTIONS=detect_leaks=0"});
+  return program.waitForEnd(60);
+}
+
+QImage load(const std::filesystem::path& file) {
+  return QImage(QString::fromStdString(file.string()));
+}
+
+TEST(ScreenshotExportEndToEndTest, TheProgramRendersItsRealViewsIntoTheFiveImages) {
+  TemporaryDirectory output;
+  const auto folder = output / "shots";
+  const auto ending = runExport(folder);
+  ASSERT_TRUE(ending.has_value()) << "the export did not end";
+  ASSERT_EQ(*ending, (ChildProcess::Ending{.exited = true, .status = 0}));
+
+  // Widths are twice the points: the panel's width by density plus 16, and the window mock-up.
+  const std::map<std::string, int> widths = {{"app-icon.png", 1024},
+                                             {"shot-panel-zh.png", 728},
+                                             {"shot-panel-bento.png", 800},
+                                             {"shot-panel-en.png", 768},
+                                             {"shot-kanban-zh.png", 1704}};
+  for (const auto& [name, width] : widths) {
+    const QImage image = load(folder / name);
+    ASSERT_FALSE(image.isNull()) << name;
+    EXPECT_EQ(image.width(), width) << name;
+    if (name == "app-icon.png") {
+      EXPECT_EQ(image.height(), 1024);
+      continue;
+    }
+    if (name == "shot-kanban-zh.png") {
+      EXPECT_EQ(image.height(), 1152);
+    } else {
+      EXPECT_GE(image.height(), 400) << name << ": fitted, at least 200 points";
+    }
+    for (const QPoint corner : {QPoint(0, 0), QPoint(image.width() - 1, 0),
+                                QPoint(0, image.height() - 1),
+                                QPoint(image.width() - 1, image.height() - 1)}) {
+      EXPECT_EQ(qAlpha(image.pixel(corner)), 0) << name << " at " << corner.x() << ","
+                                                << corner.y();
+    }
+    // The card itself is drawn: the middle of every card image is opaque.
+    EXPECT_EQ(qAlpha(image.pixel(image.width() / 2, image.height() / 2)), 255) << name;
+  }
+}
+
+TEST(ScreenshotExportEndToEndTest, AFolderThatCannotBeMadeEndsWithStatusOne) {
+  TemporaryDirectory output;
+  testing::writeFile(output / "file", "x");
+  const auto ending = runExport(output / "file/shots");
+  ASSERT_TRUE(ending.has_value());
+  EXPECT_EQ(*ending, (ChildProcess::Ending{.exited = true, .status = 1}));
+}
+
+}  // namespace
+}  // namespace pellora
