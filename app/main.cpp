@@ -42,8 +42,10 @@ namespace {
 // Scripts open bundles with this helper, which the bundle carries beside the program.
 constexpr const char* kOpenProgram = "pellora-open";
 
-std::shared_ptr<QtApplicationIconSource> makeIconSource(const Workspace& workspace) {
+std::shared_ptr<QtApplicationIconSource> makeIconSource(const BundleInfoReader& bundles,
+                                                        const Workspace& workspace) {
   return std::make_shared<QtApplicationIconSource>(
+      bundles,
       [&workspace](const std::string& bundleID) { return workspace.urlForApplication(bundleID); },
       [&workspace](const std::string& bundleID) -> std::optional<std::filesystem::path> {
         for (const auto& application :
@@ -103,7 +105,7 @@ int main(int argc, char** argv) {
   X11HotKeyEventManager hotKeys;
   ProcessListMonitor processes(scheduler);
   QtApplicationHost host(scheduler);
-  auto iconSource = makeIconSource(workspace);
+  auto iconSource = makeIconSource(bundles, workspace);
 
   const std::string ownBundleID = TopBarVisibilityEngine::defaultOwnBundleIdentifier(workspace);
   auto engine = std::make_unique<TopBarVisibilityEngine>(
