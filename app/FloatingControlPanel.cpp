@@ -161,6 +161,14 @@ void FloatingControlPanel::prewarmGPU() {
   }
 }
 
+void FloatingControlPanel::expectStatusItemPressCopy() {
+  // The toolkit hands a press that closed a pop-up on to the window under the pointer while the
+  // pop-up did not hold the pointer yet, within the same delivery: only until then is a status
+  // item press a copy.
+  closedByStatusItemPress_ = true;
+  QTimer::singleShot(0, this, [this] { closedByStatusItemPress_ = false; });
+}
+
 bool FloatingControlPanel::takeStatusItemPress() {
   return std::exchange(closedByStatusItemPress_, false);
 }
@@ -222,6 +230,7 @@ bool FloatingControlPanel::handleMousePress(QEvent* event) {
   if (anchorRect_ && topDown(*anchorRect_, primaryGeometry()).contains(global) &&
       onStatusItemClick) {
     onStatusItemClick(menuRequest);
+    expectStatusItemPressCopy();
   } else if (onOutsideClick) {
     onOutsideClick();
   }
@@ -253,8 +262,9 @@ void FloatingControlPanel::hideEvent(QHideEvent* event) {
   if (isActivelyShown_) {
     isActivelyShown_ = false;
     removeMonitors();
-    closedByStatusItemPress_ =
-        anchorRect_ && topDown(*anchorRect_, primaryGeometry()).contains(QCursor::pos());
+    if (anchorRect_ && topDown(*anchorRect_, primaryGeometry()).contains(QCursor::pos())) {
+      expectStatusItemPressCopy();
+    }
     if (onOutsideClick) {
       onOutsideClick();
     }

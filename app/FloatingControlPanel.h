@@ -67,6 +67,7 @@ class FloatingControlPanel final : public QWidget, public PanelWindow {
  private:
   void applyFrame(Size size, const std::optional<Rect>& anchorRect, const Rect& visibleFrame);
   void followCompositor();
+  void expectStatusItemPressCopy();
   // Takes the pointer and the keyboard, trying again for a while when another client holds
   // them (the shortcut's own key grab until its keys are released).
   void takeGrabs();

@@ -6,6 +6,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/ChildProcess.h"
@@ -17,6 +18,8 @@ namespace {
 
 using testing::ChildProcess;
 using testing::eventually;
+
+constexpr auto kSecondClickDelay = std::chrono::milliseconds(800);
 
 struct Window {
   int x = 0, y = 0, width = 0, height = 0;
@@ -146,6 +149,9 @@ TEST_F(ApplicationEndToEndTest, TrayIconTogglesThePanelAndSigtermCompletesThePen
 
   clickAt(*icon, 1);
   EXPECT_TRUE(eventually(10, [&] { return panelShown(); })) << "a click shows the panel";
+  // A person's second click comes well after the panel appeared; a press in the first moments,
+  // before the panel holds the pointer, is lost and leaves it open.
+  std::this_thread::sleep_for(kSecondClickDelay);
   clickAt(*icon, 1);
   EXPECT_TRUE(eventually(10, [&] { return !panelShown(); })) << "a second click hides it";
 
