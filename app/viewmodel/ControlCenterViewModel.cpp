@@ -86,8 +86,8 @@ void ControlCenterViewModel::rebuildMergedItems() {
 
 void ControlCenterViewModel::syncTopBarVisibility() {
   std::set<std::string> pinned;
-  for (const auto& item : thirdPartyItems()) {
-    if (item.placement == ItemPlacement::pinnedTopBar) {
+  for (const auto& item : items()) {
+    if (!item.isSystemItem && item.placement == ItemPlacement::pinnedTopBar) {
       pinned.insert(item.bundleIdentifier);
     }
   }
@@ -312,7 +312,7 @@ IconImage ControlCenterViewModel::icon(const MenuBarAppItem& item) {
 }
 
 void ControlCenterViewModel::prewarmIconsInBackground(std::function<void()> onBatchReady) {
-  iconCache_.prewarmIconsInBackground(thirdPartyItems(), std::move(onBatchReady));
+  iconCache_.prewarmIconsInBackground(items(), std::move(onBatchReady));
 }
 
 // --- board and placement ---

@@ -7,6 +7,7 @@
 #include <unicode/unistr.h>
 #include <unicode/utf8.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace pellora {
@@ -149,6 +150,17 @@ std::string UnicodeText::uppercased(std::string_view text) {
 }
 
 std::string UnicodeText::lowercased(std::string_view text) {
+  // Paths and identifiers are nearly always ASCII, where the root locale's mapping is A-Z only;
+  // the detour through UTF-16 is the costly part.
+  if (std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; })) {
+    std::string result(text);
+    for (char& c : result) {
+      if (c >= 'A' && c <= 'Z') {
+        c = static_cast<char>(c - 'A' + 'a');
+      }
+    }
+    return result;
+  }
   return toUtf8(toUnicode(text).toLower(icu::Locale::getRoot()));
 }
 

@@ -79,7 +79,9 @@ std::optional<Resolution> resolveLocationAndName(
     return std::nullopt;
   }
 
-  if (cached && location && cached->url == *location) {
+  // Equal texts are the common case and spare comparing the paths component by component.
+  if (cached && location &&
+      (cached->url.native() == location->native() || cached->url == *location)) {
     std::optional<std::string> runningName =
         running ? UnicodeText::trimmedNonEmpty(running->localizedName()) : std::nullopt;
     return Resolution{location, runningName.value_or(cached->displayName), cached->outsideApps};
@@ -176,7 +178,7 @@ std::vector<MenuBarAppItem> MenuBarAgentPlistReader::resolveRememberedItems(
 
 std::vector<MenuBarAppItem> MenuBarAgentPlistReader::discoverRunningAccessoryApps(
     const std::optional<std::string>& excludingOwnBundle, const RunningApplications& runningApps,
-    const ItemResolutionPorts& ports) {
+    const ItemResolutionPorts& ports, const KnownIdentifiers& isKnown) {
   std::unordered_set<std::string> seen;
   const ApplicationFolderPrefixes folders(ports.applicationFolders);
   std::vector<MenuBarAppItem> items;
@@ -184,24 +186,26 @@ std::vector<MenuBarAppItem> MenuBarAgentPlistReader::discoverRunningAccessoryApp
     if (!application || application->isTerminated()) {
       continue;
     }
-    const auto bundleID = application->bundleIdentifier();
+    auto bundleID = application->bundleIdentifier();
     if (!bundleID || isOwnBundle(*bundleID, excludingOwnBundle) || !seen.insert(*bundleID).second) {
       continue;
     }
-    const auto bundleURL = application->bundleURL();
+    auto bundleURL = application->bundleURL();
     if (!isStandaloneMenuBarAccessoryApp(*bundleID, bundleURL, application->activationPolicy())) {
       continue;
     }
     MenuBarAppItem item;
-    item.bundleIdentifier = *bundleID;
-    item.displayName =
-        resolveDisplayName(*bundleID, application.get(), bundleURL, std::nullopt, ports.bundles);
-    item.trailingPosition = kAccessoryPosition;
     item.isRunning = true;
-    item.runsOutsideApplications = isOutsideSystemApplications(bundleURL, false, folders);
-    item.placement = ItemPlacement::circleButton;
-    item.sortOrder = kAccessoryPosition;
-    item.appURL = bundleURL;
+    if (!isKnown || !isKnown(*bundleID)) {
+      item.displayName =
+          resolveDisplayName(*bundleID, application.get(), bundleURL, std::nullopt, ports.bundles);
+      item.trailingPosition = kAccessoryPosition;
+      item.runsOutsideApplications = isOutsideSystemApplications(bundleURL, false, folders);
+      item.placement = ItemPlacement::circleButton;
+      item.sortOrder = kAccessoryPosition;
+    }
+    item.bundleIdentifier = std::move(*bundleID);
+    item.appURL = std::move(bundleURL);
     items.push_back(std::move(item));
   }
   return items;

@@ -43,8 +43,9 @@ std::int64_t position(const PlistValue& value) {
   return kUnknownPosition;
 }
 
-std::vector<std::string> splitComponents(std::string_view text) {
-  std::vector<std::string> components;
+// Views into `text`, which must outlive them.
+std::vector<std::string_view> splitComponents(std::string_view text) {
+  std::vector<std::string_view> components;
   for (;;) {
     const auto separator = text.find("::");
     components.emplace_back(text.substr(0, separator));
@@ -88,8 +89,13 @@ const std::set<std::string>& MenuBarAgentPlistReader::knownSystemOwners() {
 }
 
 bool MenuBarAgentPlistReader::isSystemBundle(std::string_view bundleIdentifier) {
-  return knownSystemOwners().contains(std::string(bundleIdentifier)) ||
-         bundleIdentifier.starts_with(kSystemPrefix);
+  if (bundleIdentifier.starts_with(kSystemPrefix)) {
+    return true;
+  }
+  const auto& owners = knownSystemOwners();
+  return std::any_of(owners.begin(), owners.end(), [bundleIdentifier](const std::string& owner) {
+    return owner == bundleIdentifier;
+  });
 }
 
 std::vector<DiscoveredPlistEntry> MenuBarAgentPlistReader::read(const std::filesystem::path& file) {
@@ -120,21 +126,24 @@ std::vector<DiscoveredPlistEntry> MenuBarAgentPlistReader::parse(
     if (identifier.empty()) {
       continue;
     }
-    Merged entry{position(value), sanitizeHint(components.size() >= 2 ? std::optional(components[1])
-                                                                      : std::nullopt)};
-    if (auto existing = byIdentifier.find(identifier); existing != byIdentifier.end()) {
+    Merged entry{position(value),
+                 sanitizeHint(components.size() >= 2 ? std::optional(std::string(components[1]))
+                                                     : std::nullopt)};
+    const auto [existing, inserted] = byIdentifier.try_emplace(std::move(identifier));
+    if (!inserted) {
       entry.minPosition = std::min(entry.minPosition, existing->second.minPosition);
       if (existing->second.hint) {
-        entry.hint = existing->second.hint;
+        entry.hint = std::move(existing->second.hint);
       }
     }
-    byIdentifier[identifier] = std::move(entry);
+    existing->second = std::move(entry);
   }
 
   std::vector<DiscoveredPlistEntry> entries;
   entries.reserve(byIdentifier.size());
   for (auto& [identifier, merged] : byIdentifier) {
-    entries.push_back({identifier, merged.minPosition, merged.hint, isSystemBundle(identifier)});
+    const bool isSystem = isSystemBundle(identifier);
+    entries.push_back({identifier, merged.minPosition, std::move(merged.hint), isSystem});
   }
   std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
     if (a.trailingPosition != b.trailingPosition) {

@@ -56,10 +56,14 @@ class MenuBarAgentPlistReader {
       const std::vector<std::string>& bundleIDs,
       const std::optional<std::string>& excludingOwnBundle, const RunningApplications& runningApps,
       const ApplicationURLLookup& urlLookup, const ItemResolutionPorts& ports);
-  // Items for running applications that look like stand-alone menu bar applications.
+  // Identifiers the caller already holds an item for.
+  using KnownIdentifiers = std::function<bool(const std::string& bundleIdentifier)>;
+  // Items for running applications that look like stand-alone menu bar applications. Items of
+  // identifiers `isKnown` accepts carry only the identifier, the running flag and the location:
+  // their name and outside flag would cost a look at the disk that the caller throws away.
   static std::vector<MenuBarAppItem> discoverRunningAccessoryApps(
       const std::optional<std::string>& excludingOwnBundle, const RunningApplications& runningApps,
-      const ItemResolutionPorts& ports);
+      const ItemResolutionPorts& ports, const KnownIdentifiers& isKnown = {});
 
   static bool isStandaloneMenuBarAccessoryApp(std::string_view bundleIdentifier,
                                               const std::optional<std::filesystem::path>& bundleURL,

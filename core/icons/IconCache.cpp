@@ -65,14 +65,17 @@ IconImage IconCache::fallbackIcon(const MenuBarAppItem& item) {
   return shownAtIconSize(std::move(bitmap));
 }
 
-void IconCache::prewarmIconsInBackground(const std::vector<MenuBarAppItem>& thirdPartyItems,
+void IconCache::prewarmIconsInBackground(const std::vector<MenuBarAppItem>& items,
                                          std::function<void()> onBatchReady) {
   if (onBatchReady) {
     iconPrewarmWaiters_.push_back(std::move(onBatchReady));
   }
   Work work;
-  for (const MenuBarAppItem& item : thirdPartyItems) {
+  for (const MenuBarAppItem& item : items) {
     const std::string& bundle = item.bundleIdentifier;
+    if (item.isSystemItem) {
+      continue;
+    }
     if (iconCache_.count(bundle) == 0 && predecodingBundles_.insert(bundle).second) {
       work.emplace_back(bundle, item.appURL);
     }

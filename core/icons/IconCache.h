@@ -39,10 +39,10 @@ class IconCache {
   // The cached icon, or a new one that stays cached for the rest of the run (fallbacks too).
   IconImage icon(const MenuBarAppItem& item);
 
-  // Starts a batch for the items (in order) that have no icon and no decode started yet, and
-  // registers `onBatchReady` to run once no batch is in flight: at once when nothing is
-  // decoding, else after the last running batch has completed.
-  void prewarmIconsInBackground(const std::vector<MenuBarAppItem>& thirdPartyItems,
+  // Starts a batch for the third-party items (in order) that have no icon and no decode started
+  // yet, and registers `onBatchReady` to run once no batch is in flight: at once when nothing is
+  // decoding, else after the last running batch has completed. System items are passed over.
+  void prewarmIconsInBackground(const std::vector<MenuBarAppItem>& items,
                                 std::function<void()> onBatchReady = {});
 
   // Swaps in a whole map (sample screens); the set of started decodes stays as it is.

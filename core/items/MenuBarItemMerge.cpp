@@ -110,8 +110,10 @@ std::map<std::string, MenuBarAppItem> MenuBarItemMerge::mergeSources(
   insertInstalled(merged, Reader::resolveInstalledItems(Reader::read(sources.menuBarAgentPlistURL),
                                                         sources.ownBundleIdentifier, running,
                                                         lookup, sources.ports));
-  mergeRunningAccessories(merged, Reader::discoverRunningAccessoryApps(sources.ownBundleIdentifier,
-                                                                       running, sources.ports));
+  mergeRunningAccessories(
+      merged, Reader::discoverRunningAccessoryApps(
+                  sources.ownBundleIdentifier, running, sources.ports,
+                  [&merged](const std::string& bundleID) { return merged.contains(bundleID); }));
   mergeRemembered(merged, running, lookup, rememberedPlacements, sources);
   mergeLiveSnapshot(merged, liveSnapshot, sources);
   return merged;

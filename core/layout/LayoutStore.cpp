@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <numeric>
 #include <utility>
 
 #include "core/base/UnicodeText.h"
@@ -194,15 +195,22 @@ std::vector<MenuBarAppItem> LayoutStore::applyLayout(std::vector<MenuBarAppItem>
         [](const auto& left, const auto& right) { return left.second < right.second; });
     nextOrder = steppedOrder(largest->second, 1);
   }
-  std::stable_sort(items.begin(), items.end(), [](const auto& left, const auto& right) {
-    if (left.trailingPosition != right.trailingPosition) {
-      return left.trailingPosition < right.trailingPosition;
-    }
-    return UnicodeText::localizedStandardCompare(left.displayName, right.displayName) < 0;
-  });
+  // The sorts move indices, not items: an item is large, and moving it is most of a sort's cost.
+  std::vector<std::size_t> order(items.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::stable_sort(
+      order.begin(), order.end(), [&items](std::size_t leftIndex, std::size_t rightIndex) {
+        const MenuBarAppItem& left = items[leftIndex];
+        const MenuBarAppItem& right = items[rightIndex];
+        if (left.trailingPosition != right.trailingPosition) {
+          return left.trailingPosition < right.trailingPosition;
+        }
+        return UnicodeText::localizedStandardCompare(left.displayName, right.displayName) < 0;
+      });
 
   bool changed = false;
-  for (auto& item : items) {
+  for (const std::size_t index : order) {
+    MenuBarAppItem& item = items[index];
     if (item.isSystemItem) {
       item.placement = ItemPlacement::pinnedTopBar;
       continue;
@@ -234,13 +242,21 @@ std::vector<MenuBarAppItem> LayoutStore::applyLayout(std::vector<MenuBarAppItem>
     save();
   }
 
-  std::stable_sort(items.begin(), items.end(), [](const auto& left, const auto& right) {
-    if (left.sortOrder != right.sortOrder) {
-      return left.sortOrder < right.sortOrder;
-    }
-    return left.trailingPosition < right.trailingPosition;
-  });
-  return items;
+  std::stable_sort(order.begin(), order.end(),
+                   [&items](std::size_t leftIndex, std::size_t rightIndex) {
+                     const MenuBarAppItem& left = items[leftIndex];
+                     const MenuBarAppItem& right = items[rightIndex];
+                     if (left.sortOrder != right.sortOrder) {
+                       return left.sortOrder < right.sortOrder;
+                     }
+                     return left.trailingPosition < right.trailingPosition;
+                   });
+  std::vector<MenuBarAppItem> sorted;
+  sorted.reserve(items.size());
+  for (const std::size_t index : order) {
+    sorted.push_back(std::move(items[index]));
+  }
+  return sorted;
 }
 
 void LayoutStore::setPlacement(ItemPlacement placement, const std::string& bundleID,

@@ -180,6 +180,33 @@ TEST_F(ItemResolutionTest, RunningAccessoryApplicationsAreDiscoveredInRunningOrd
   EXPECT_EQ(Reader::metadataCache().size(), 0u);
 }
 
+// A known application keeps the name and flags its caller has; reading its bundle again
+// would be wasted.
+TEST_F(ItemResolutionTest, KnownAccessoryApplicationsCarryOnlyIdentifierRunningAndLocation) {
+  const auto accessory = ActivationPolicy::accessory;
+  run({.bundleIdentifier = "com.example.known",
+       .bundleURL = Path("/Users/me/Known.app"),
+       .activationPolicy = accessory});
+  run({.bundleIdentifier = "com.example.new",
+       .bundleURL = Path("/Applications/New.app"),
+       .activationPolicy = accessory});
+  bundles.set(Path("/Users/me/Known.app"), {{"CFBundleName", "Known"}});
+  bundles.set(Path("/Applications/New.app"), {{"CFBundleName", "New"}});
+
+  const auto items = Reader::discoverRunningAccessoryApps(
+      kOwnBundle, running, ports,
+      [](const std::string& bundleID) { return bundleID == "com.example.known"; });
+
+  MenuBarAppItem known;
+  known.bundleIdentifier = "com.example.known";
+  known.isRunning = true;
+  known.appURL = Path("/Users/me/Known.app");
+  auto fresh = item("com.example.new", "New", 4500, Path("/Applications/New.app"));
+  fresh.isRunning = true;
+  EXPECT_EQ(items, (std::vector{known, fresh}));
+  EXPECT_EQ(bundles.reads(), 1);
+}
+
 TEST(StandaloneAccessoryHeuristicTest, FollowsTheBundleAndIdentifierRules) {
   struct Case {
     const char* bundleID;
