@@ -1,7 +1,8 @@
 # The export's suite draws with sample views in place of the real panel and settings window, and
 # runs the export's command line as a process of its own through a small probe program.
 target_link_libraries(${PELLORA_SUITE} PRIVATE pellora_export)
-target_sources(${PELLORA_SUITE} PRIVATE ${CMAKE_CURRENT_LIST_DIR}/probe/SampleViews.cpp)
+target_sources(${PELLORA_SUITE} PRIVATE ${CMAKE_CURRENT_LIST_DIR}/probe/SampleViews.cpp
+  ${PROJECT_SOURCE_DIR}/tests/support/qt/WidgetTestEnvironment.cpp)
 if(NOT TARGET pellora_export_probe)
   add_executable(pellora_export_probe ${CMAKE_CURRENT_LIST_DIR}/probe/ScreenshotExportProbe.cpp
     ${CMAKE_CURRENT_LIST_DIR}/probe/SampleViews.cpp)

@@ -6,9 +6,9 @@
 
 namespace {
 
-// The views need one widget application for the whole suite, on the offscreen platform unless
-// the caller chose another.
-class ViewsTestEnvironment final : public ::testing::Environment {
+// Suites of widgets need one widget application for the whole run, on the offscreen platform
+// unless the caller chose another. A suite takes this file into its sources.
+class WidgetTestEnvironment final : public ::testing::Environment {
  public:
   void SetUp() override {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
@@ -20,11 +20,11 @@ class ViewsTestEnvironment final : public ::testing::Environment {
 
  private:
   int argc_ = 1;
-  char name_[24] = "pellora_app_views_tests";
+  char name_[21] = "pellora_widget_tests";
   char* argv_[2] = {name_, nullptr};
   std::unique_ptr<QApplication> application_;
 };
 
-const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new ViewsTestEnvironment);
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new WidgetTestEnvironment);
 
 }  // namespace
