@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "app/PanelPlaceholderView.h"
+#include "app/PopupDeactivationGuard.h"
 #include "app/X11Compositor.h"
 #include "core/panel/PanelPositioner.h"
 
@@ -52,6 +53,7 @@ FloatingControlPanel::FloatingControlPanel(Size size, CompositorProbe compositor
   // A press that closes the panel is not handed on to what lies under it.
   setAttribute(Qt::WA_NoMouseReplay);
   setWindowTitle(QStringLiteral("Pellora"));
+  new PopupDeactivationGuard(this);
   resize(static_cast<int>(size.width), static_cast<int>(size.height));
   setContentWidget(new PanelPlaceholderView());
   grabRetry_ = new QTimer(this);
@@ -212,6 +214,10 @@ bool FloatingControlPanel::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
     case QEvent::MouseButtonPress:
       return (ours || window->windowType() != Qt::Popup) && handleMousePress(event);
+    // While a pop-up is open, a press that completes a double click reaches it only as this
+    // (a quick second click on the status item, say); other windows get the press as well.
+    case QEvent::MouseButtonDblClick:
+      return ours && handleMousePress(event);
     case QEvent::KeyPress:
       return ours && handleKeyPress(event);
     default:

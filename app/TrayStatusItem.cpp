@@ -1,5 +1,7 @@
 #include "app/TrayStatusItem.h"
 
+#include "app/PopupDeactivationGuard.h"
+
 #include <QCursor>
 #include <QGuiApplication>
 #include <QIcon>
@@ -79,6 +81,7 @@ void TrayStatusItem::showMenu(const std::vector<StatusMenuRow>& rows,
                               std::function<void(StatusMenuAction)> onChoose) {
   auto* menu = new QMenu();
   menu->setAttribute(Qt::WA_DeleteOnClose);
+  new PopupDeactivationGuard(menu);
   for (const auto& row : rows) {
     if (row.isSeparator) {
       menu->addSeparator();

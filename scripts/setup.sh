@@ -6,7 +6,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-image-formats-plugins libgl-dev
   fonts-noto-cjk fonts-noto-color-emoji fonts-material-design-icons-iconfont fonts-inter
-  xvfb xdotool x11-utils trayer libxkbcommon-dev libx11-dev libxcb1-dev libxtst-dev
+  xvfb xdotool x11-utils trayer xcompmgr libxkbcommon-dev libx11-dev libxcb1-dev libxtst-dev
   libplist-dev nlohmann-json3-dev libcurl4-openssl-dev libssl-dev openssl libarchive-dev libicu-dev
   libgtest-dev libgmock-dev libbenchmark-dev zip unzip python3 dbus-daemon
 )

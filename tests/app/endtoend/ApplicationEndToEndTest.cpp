@@ -6,12 +6,15 @@
 #include <memory>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "support/ChildProcess.h"
 #include "support/TemporaryDirectory.h"
 #include "support/XvfbServer.h"
+
+// X11 headers after the others: they define macros that clash with common names.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace pellora {
 namespace {
@@ -19,9 +22,7 @@ namespace {
 using testing::ChildProcess;
 using testing::eventually;
 
-constexpr auto kSecondClickDelay = std::chrono::milliseconds(800);
-
-struct Window {
+struct ScreenFrame {
   int x = 0, y = 0, width = 0, height = 0;
 };
 
@@ -53,6 +54,48 @@ class ApplicationEndToEndTest : public ::testing::Test {
                                  "ASAN_OPTIONS=detect_leaks=0"});
   }
 
+  // A compositing manager, before the program starts; with nothing set on the root window it
+  // paints the background a plain grey.
+  void startCompositor() {
+    compositor_ =
+        std::make_unique<ChildProcess>("/usr/bin/xcompmgr", std::vector<std::string>{},
+                                       std::vector<std::string>{"DISPLAY=" + server_.display()});
+    ASSERT_TRUE(eventually(10, [&] {
+      const auto display = openDisplay();
+      return display &&
+             XGetSelectionOwner(display.get(), XInternAtom(display.get(), "_NET_WM_CM_S0", False));
+    })) << "xcompmgr did not start (scripts/setup.sh installs it)";
+  }
+
+  std::unique_ptr<Display, int (*)(Display*)> openDisplay() const {
+    return {XOpenDisplay(server_.display().c_str()), XCloseDisplay};
+  }
+
+  // The screen's colour at a point, as 0xRRGGBB.
+  unsigned long screenPixel(int x, int y) const {
+    const auto display = openDisplay();
+    if (!display) {
+      return 0;
+    }
+    XImage* image =
+        XGetImage(display.get(), DefaultRootWindow(display.get()), x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!image) {
+      return 0;
+    }
+    const unsigned long pixel = XGetPixel(image, 0, 0) & 0xFFFFFF;
+    XDestroyImage(image);
+    return pixel;
+  }
+
+  std::optional<ScreenFrame> panelWindow() const {
+    for (const auto& window : visibleWindows()) {
+      if (window.width > 100) {
+        return window;
+      }
+    }
+    return std::nullopt;
+  }
+
   int client(const std::vector<std::string>& arguments) const {
     return server_.runClient(arguments, 10);
   }
@@ -69,14 +112,14 @@ class ApplicationEndToEndTest : public ::testing::Test {
   }
 
   // The program's windows that are mapped now.
-  std::vector<Window> visibleWindows() const {
-    std::vector<Window> windows;
+  std::vector<ScreenFrame> visibleWindows() const {
+    std::vector<ScreenFrame> windows;
     std::istringstream ids(
         output("xdotool search --onlyvisible --pid " + std::to_string(app_->pid())));
     std::string id;
     while (ids >> id) {
       std::istringstream shell(output("xdotool getwindowgeometry --shell " + id));
-      Window window;
+      ScreenFrame window;
       std::string line;
       while (std::getline(shell, line)) {
         const auto equals = line.find('=');
@@ -100,15 +143,8 @@ class ApplicationEndToEndTest : public ::testing::Test {
   }
 
   // The panel is the one large window; the tray icon is small.
-  bool panelShown() const {
-    for (const auto& window : visibleWindows()) {
-      if (window.width > 100) {
-        return true;
-      }
-    }
-    return false;
-  }
-  std::optional<Window> trayIcon() const {
+  bool panelShown() const { return panelWindow().has_value(); }
+  std::optional<ScreenFrame> trayIcon() const {
     for (const auto& window : visibleWindows()) {
       if (window.width > 0 && window.width <= 64) {
         return window;
@@ -118,7 +154,7 @@ class ApplicationEndToEndTest : public ::testing::Test {
   }
   int windowCount() const { return static_cast<int>(visibleWindows().size()); }
 
-  void clickAt(const Window& window, int button) {
+  void clickAt(const ScreenFrame& window, int button) {
     ASSERT_EQ(
         client({"xdotool", "mousemove", std::to_string(window.x + window.width / 2),
                 std::to_string(window.y + window.height / 2), "click", std::to_string(button)}),
@@ -135,6 +171,7 @@ class ApplicationEndToEndTest : public ::testing::Test {
   XvfbServer server_;
   testing::TemporaryDirectory home_;
   std::unique_ptr<ChildProcess> tray_;
+  std::unique_ptr<ChildProcess> compositor_;
   std::unique_ptr<ChildProcess> app_;
 };
 
@@ -143,15 +180,14 @@ TEST_F(ApplicationEndToEndTest, TrayIconTogglesThePanelAndSigtermCompletesThePen
   if (IsSkipped()) {
     return;
   }
-  std::optional<Window> icon;
+  std::optional<ScreenFrame> icon;
   ASSERT_TRUE(eventually(20, [&] { return (icon = trayIcon()).has_value(); }))
       << "the tray icon never appeared";
 
   clickAt(*icon, 1);
   EXPECT_TRUE(eventually(10, [&] { return panelShown(); })) << "a click shows the panel";
-  // A person's second click comes well after the panel appeared; a press in the first moments,
-  // before the panel holds the pointer, is lost and leaves it open.
-  std::this_thread::sleep_for(kSecondClickDelay);
+  // At once: a second click within the double-click time reaches the open pop-up only as a
+  // double click.
   clickAt(*icon, 1);
   EXPECT_TRUE(eventually(10, [&] { return !panelShown(); })) << "a second click hides it";
 
@@ -191,6 +227,36 @@ TEST_F(ApplicationEndToEndTest, WithoutATrayTheShortcutStillOpensThePanel) {
   const auto ending = app_->waitForEnd(20);
   ASSERT_TRUE(ending.has_value());
   EXPECT_EQ(*ending, (ChildProcess::Ending{.exited = true, .status = 0}));
+}
+
+TEST_F(ApplicationEndToEndTest, UnderACompositorTheMarginShowsWhatLiesBehind) {
+  startCompositor();
+  start(false);
+  if (IsSkipped()) {
+    return;
+  }
+  ASSERT_TRUE(eventually(20, [&] {
+    type({"alt+super+b"});
+    return eventually(1, [&] { return panelShown(); });
+  })) << "the shortcut never opened the panel";
+  const ScreenFrame panel = *panelWindow();
+  // Half way into the left margin, level with the card's middle.
+  const int x = panel.x + 22;
+  const int y = panel.y + panel.height / 2;
+  unsigned long inMargin = 0;
+  // The compositor paints a moment after the window appears.
+  EXPECT_TRUE(eventually(5, [&] { return (inMargin = screenPixel(x, y)) != 0; }))
+      << "the margin shows black";
+  type({"Escape"});
+  ASSERT_TRUE(eventually(10, [&] { return !panelShown(); }));
+  unsigned long behind = 0;
+  ASSERT_TRUE(eventually(5, [&] { return (behind = screenPixel(x, y)) != 0; }))
+      << "the compositor paints the screen";
+  for (const int shift : {0, 8, 16}) {
+    EXPECT_NEAR(static_cast<int>((inMargin >> shift) & 0xFF),
+                static_cast<int>((behind >> shift) & 0xFF), 24)
+        << "the margin holds at most a soft shadow";
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <vector>
 
 #include "QtTestApplication.h"
 #include "app/FloatingControlPanel.h"
@@ -63,20 +64,32 @@ TEST_F(FloatingControlPanelTest, EscapeClosesAndNeverReachesTheContentOtherKeysD
   EXPECT_EQ(escapes, 1);
 }
 
-TEST_F(FloatingControlPanelTest, ClickInTheTransparentMarginIsOutsideAndOnTheCardIsNot) {
-  int outside = 0;
-  panel.onOutsideClick = [&] { ++outside; };
-  panel.showAnchored({472, 388}, std::nullopt, visible);
-  const auto press = [&](QPoint local) {
-    const QPointF global = panel.mapToGlobal(local);
-    QMouseEvent event(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QApplication::sendEvent(&panel, &event);
-  };
-  press({100, 100});
-  EXPECT_EQ(outside, 0) << "on the card";
-  press({20, 100});
-  EXPECT_EQ(outside, 1) << "in the margin";
+// While a pop-up is open the toolkit turns a press that completes a double click into a
+// double-click event alone: a quick second click on the status item, just after the first
+// opened the panel, comes only as that.
+TEST_F(FloatingControlPanelTest, PressesAndDoubleClicksInTheMarginAreOutsideOnTheCardNot) {
+  const Rect anchor{visible.x + visible.width - 40, visible.y + visible.height - 24, 24, 24};
+  for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonDblClick}) {
+    SCOPED_TRACE(type);
+    int outside = 0;
+    std::vector<bool> statusItemClicks;
+    panel.onOutsideClick = [&] { ++outside; };
+    panel.onStatusItemClick = [&](bool menuRequest) { statusItemClicks.push_back(menuRequest); };
+    panel.showAnchored({472, 388}, anchor, visible);
+    const auto click = [&](QPointF global) {
+      QMouseEvent event(type, panel.mapFromGlobal(global), global, Qt::LeftButton, Qt::LeftButton,
+                        Qt::NoModifier);
+      QApplication::sendEvent(&panel, &event);
+    };
+    click(panel.mapToGlobal(QPointF(100, 100)));
+    EXPECT_EQ(outside, 0) << "on the card";
+    click(panel.mapToGlobal(QPointF(20, 100)));
+    EXPECT_EQ(outside, 1) << "in the margin";
+    click(QPointF(FloatingControlPanel::topDown(anchor, panel.screen()->geometry()).center()));
+    EXPECT_EQ(statusItemClicks, std::vector<bool>{false}) << "on the status item";
+    EXPECT_EQ(outside, 1);
+    panel.hideImmediately();
+  }
 }
 
 TEST_F(FloatingControlPanelTest, WithoutACompositorTheWindowIsClippedToTheCard) {
