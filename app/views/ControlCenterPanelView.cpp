@@ -2,6 +2,7 @@
 
 #include <QBoxLayout>
 #include <QEvent>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -342,7 +343,12 @@ void ControlCenterPanelView::refreshHeader() {
 }
 
 void ControlCenterPanelView::refreshSearchField() {
+  const bool appearing = viewModel_.isSearchVisible() && searchField_->isHidden();
   searchField_->setVisible(viewModel_.isSearchVisible());
+  if (appearing) {
+    // Whoever opens the search means to type into it.
+    searchField_->lineEdit()->setFocus(Qt::OtherFocusReason);
+  }
   searchField_->setPlaceholder(text(viewModel_.L().searchPlaceholder()));
   searchField_->setText(viewModel_.searchText());
 }

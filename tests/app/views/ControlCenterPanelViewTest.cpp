@@ -237,6 +237,8 @@ TEST_F(ControlCenterPanelViewTest, HidingTheSearchClearsItsText) {
   EXPECT_TRUE(vm.isSearchVisible());
   EXPECT_FALSE(panel->searchField()->isHidden());
   EXPECT_TRUE(panel->searchToggle()->isSurfaceEmphasized());
+  EXPECT_EQ(panel->window()->focusWidget(), panel->searchField()->lineEdit())
+      << "typing goes into the field at once";
   QTest::keyClicks(panel->searchField()->lineEdit(), "zzz");
   EXPECT_EQ(vm.searchText(), "zzz");
   EXPECT_FALSE(panel->searchField()->clearButton()->isHidden());
