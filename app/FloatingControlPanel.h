@@ -24,7 +24,7 @@ namespace pellora {
 // or stops.
 class FloatingControlPanel final : public QWidget, public PanelWindow {
  public:
-  static constexpr double kCardCornerRadius = 20;
+  static constexpr double kCardCornerRadius = 24;
   static constexpr double kMargin = 10;
   static constexpr double kTopGap = 6;
   // Half a point of change is layout noise, not a new size.

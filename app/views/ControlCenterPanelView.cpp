@@ -128,6 +128,7 @@ ControlCenterPanelView::ControlCenterPanelView(ControlCenterViewModel& viewModel
       viewModel_(viewModel),
       ownHoverState_(hoverState ? nullptr : std::make_unique<PanelHoverState>()),
       hoverState_(hoverState ? hoverState : ownHoverState_.get()),
+      shadow_(useOffscreenSurface ? nullptr : std::make_unique<PanelCardShadow>()),
       titleOpacity_(std::make_unique<AnimatedValue>(1)) {
   setAttribute(Qt::WA_TranslucentBackground);
   auto* outer = new QVBoxLayout(this);
@@ -461,6 +462,14 @@ void ControlCenterPanelView::showEvent(QShowEvent* event) {
 void ControlCenterPanelView::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   placeToast();
+}
+
+void ControlCenterPanelView::paintEvent(QPaintEvent* /*event*/) {
+  if (shadow_) {
+    QPainter painter(this);
+    shadow_->paint(painter, QRectF(card_->geometry()), kCornerRadius, Appearance::colorScheme(),
+                   devicePixelRatioF());
+  }
 }
 
 void ControlCenterPanelView::changeEvent(QEvent* event) {

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include "app/views/PanelCardShadow.h"
+
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -65,6 +67,7 @@ class ControlCenterPanelView final : public QWidget {
   void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   void buildHeader(QVBoxLayout* stack);
@@ -86,6 +89,8 @@ class ControlCenterPanelView final : public QWidget {
   std::unique_ptr<PanelHoverState> ownHoverState_;
   PanelHoverState* hoverState_;
   QWidget* card_ = nullptr;
+  // Only the live panel casts a shadow; renders are placed on any backdrop without one.
+  std::unique_ptr<PanelCardShadow> shadow_;
   PanelProductMark* mark_ = nullptr;
   OneLineText* hoveredTitle_ = nullptr;
   std::unique_ptr<AnimatedValue> titleOpacity_;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
@@ -417,6 +418,27 @@ TEST_F(ControlCenterPanelViewTest, ToastShowsOverThePanelAndGoesWithItsMessage) 
   EXPECT_TRUE(panel->card()->geometry().contains(panel->toast()->geometry()));
   scheduler.advanceBy(3.3);
   EXPECT_TRUE(panel->toast()->isHidden());
+}
+
+TEST_F(ControlCenterPanelViewTest, OnlyTheLivePanelCastsAShadowIntoItsMargin) {
+  auto& vm = sampleModel(3);
+  for (const bool offscreen : {false, true}) {
+    SCOPED_TRACE(offscreen ? "render" : "live");
+    ControlCenterPanelView panel(vm, &hover, offscreen);
+    HeadlessRender::prepare(panel, panel.sizeHint());
+    QImage image(panel.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    panel.render(&image);
+    const QRect card = panel.card()->geometry();
+    const int belowCard = qAlpha(image.pixel(card.center().x(), card.bottom() + 8));
+    const int farOutside = qAlpha(image.pixel(2, 2));
+    EXPECT_EQ(farOutside, 0);
+    if (offscreen) {
+      EXPECT_EQ(belowCard, 0);
+    } else {
+      EXPECT_GT(belowCard, 0);
+    }
+  }
 }
 
 }  // namespace
