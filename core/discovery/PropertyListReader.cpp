@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <string>
@@ -32,11 +33,11 @@ PlistValue toValue(plist_t node) {
       return value != 0;
     }
     case PLIST_STRING: {
-      char* text = nullptr;
-      plist_get_string_val(node, &text);
-      std::string result = text ? text : "";
-      free(text);
-      return result;
+      // plist_get_string_val aborts the process on a NUL inside the text, and what libplist
+      // keeps after one differs between its readers: the text ends at the first NUL.
+      uint64_t length = 0;
+      const char* text = plist_get_string_ptr(node, &length);
+      return text ? std::string(text, strnlen(text, length)) : std::string();
     }
     default:
       return std::monostate{};

@@ -3,6 +3,7 @@
 #include <plist/plist.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <memory>
@@ -98,12 +99,10 @@ std::optional<Seal> readSeal(const std::string& text) {
       free(key);
       break;
     }
-    char* entry = nullptr;
-    if (plist_get_node_type(value) == PLIST_STRING) {
-      plist_get_string_val(value, &entry);
-    }
-    seal[key ? key : ""] = entry ? entry : "";
-    free(entry);
+    // plist_get_string_val aborts the process on a NUL inside the text: it ends there instead.
+    uint64_t length = 0;
+    const char* entry = plist_get_string_ptr(value, &length);
+    seal[key ? key : ""] = entry ? std::string(entry, strnlen(entry, length)) : std::string();
     free(key);
   }
   free(iterator);

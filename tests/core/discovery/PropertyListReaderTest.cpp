@@ -64,5 +64,13 @@ TEST(PropertyListReaderTest, OnlyIntegerElementsAreRewritten) {
                                        {"c", std::string("0x10")}}));
 }
 
+TEST(PropertyListReaderTest, TextEndsAtANulInsideIt) {
+  const std::string nul(1, '\0');
+  const auto entries = PropertyListReader::dictionary(xmlWith(
+      "<key>a</key><string>x" + nul + "y</string><key>b</key><string>" + nul + "</string>"));
+  ASSERT_TRUE(entries);
+  EXPECT_EQ(*entries, (PlistDictionary{{"a", std::string("x")}, {"b", std::string()}}));
+}
+
 }  // namespace
 }  // namespace pellora
