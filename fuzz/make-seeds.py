@@ -6,6 +6,7 @@ what the reader's own library writes. Run it again after changing a seed here; t
 writes are committed, and the fuzzer's own finds are not (they stay in the scratch folder).
 """
 import ctypes
+import hashlib
 import io
 import json
 import os
@@ -182,6 +183,30 @@ def desktop_entries():
                                               "Exec=\"unterminated\nType = Application\n"))
 
 
+def code_seals():
+    # The bundle CodeSealFuzzer.cpp writes: these seals match it, or nearly.
+    def sha(data):
+        return "sha256:" + hashlib.sha256(data).hexdigest()
+    files = {"Contents/Info.plist": sha(b"<plist/>"), "Contents/MacOS/Pellora": sha(b"#!/bin/sh\n"),
+             "Contents/Current": "link:MacOS"}
+    p = "CodeSeal"
+    plist_pair(p, "matching", {"files": files})
+    plist_pair(p, "changed", {"files": dict(files, **{"Contents/Info.plist": sha(b"x")})})
+    plist_pair(p, "missing-file", {"files": dict(files, **{"Contents/Gone": sha(b"")})})
+    plist_pair(p, "file-added", {"files": {"Contents/Current": "link:MacOS"}})
+    plist_pair(p, "wrong-types", {"files": {"Contents/Info.plist": 1, "Contents/Current": True}})
+    plist_pair(p, "no-files", {"rules": {}})
+
+
+def tray_addresses():
+    for i, text in enumerate(["org.kde.StatusNotifierItem-123-1/StatusNotifierItem",
+                              ":1.42/org/ayatana/NotificationItem/notes", "/StatusNotifierItem",
+                              "org.example.App@/StatusNotifierItem", "org.example.App",
+                              " :1.7 ", "1bad.name/x", "org.example//x", "org.example/",
+                              "org.example.App/path/", "a", "/", ":1.2@", "org.\u00e9t\u00e9.App"]):
+        write("TrayItemAddress", "address-%02d" % i, text)
+
+
 def tray_seeds():
     # These targets read choices off the bytes; seeds of different lengths and values give the
     # fuzzer a start in every branch.
@@ -200,4 +225,6 @@ if __name__ == "__main__":
     bundles()
     zips()
     desktop_entries()
+    code_seals()
+    tray_addresses()
     tray_seeds()
