@@ -118,6 +118,21 @@ std::string withDecimalIntegers(std::string_view xml) {
   return result;
 }
 
+// libplist aborts the process when asked for a dictionary key that holds a NUL, which its binary
+// reader lets through. Its XML writer ends such a key at the NUL and its XML reader hands keys out
+// safely, so a binary list is read through its XML form.
+PlistHandle throughXml(plist_t binary) {
+  char* xml = nullptr;
+  uint32_t length = 0;
+  plist_to_xml(binary, &xml, &length);
+  plist_t parsed = nullptr;
+  if (xml) {
+    plist_from_xml(xml, length, &parsed);
+    plist_to_xml_free(xml);
+  }
+  return PlistHandle(parsed, &plist_free);
+}
+
 PlistDictionary toDictionary(plist_t dictionary) {
   PlistDictionary entries;
   plist_dict_iter iterator = nullptr;
@@ -154,7 +169,10 @@ std::optional<PlistDictionary> PropertyListReader::dictionary(std::string_view b
   }
   plist_t parsed = nullptr;
   plist_from_memory(bytes.data(), static_cast<uint32_t>(bytes.size()), &parsed);
-  const PlistHandle root(parsed, &plist_free);
+  PlistHandle root(parsed, &plist_free);
+  if (root && bytes.starts_with(kBinaryMagic)) {
+    root = throughXml(root.get());
+  }
   if (!root || plist_get_node_type(root.get()) != PLIST_DICT) {
     return std::nullopt;
   }
