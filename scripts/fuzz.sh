@@ -59,9 +59,11 @@ for target in "${targets[@]}"; do
     >"$run/fuzz.log" 2>&1 || status=$?
   executions=$(stat_of number_of_executed_units "$run/fuzz.log")
   per_second=$(stat_of average_exec_per_sec "$run/fuzz.log")
+  # "Done 1234 runs in 600 second(s)"; a crash ends the run before that line.
+  ran=$(sed -n 's/^Done [0-9]* runs in \([0-9]*\) second.*/\1/p' "$run/fuzz.log" | tail -n 1)
   corpus=$(find "$run/corpus" -type f | wc -l)
   crashes=$(find "$run/crashes" -type f | wc -l)
-  line="$target: ${seconds} s, ${per_second:-?} execs/s, ${executions:-?} execs, corpus $corpus, crashes $crashes"
+  line="$target: ${ran:-?} s, ${per_second:-?} execs/s, ${executions:-?} execs, corpus $corpus, crashes $crashes"
   echo "$line"
   summary+=("$line")
   if [ "$status" -ne 0 ] || [ "$crashes" -ne 0 ]; then
