@@ -38,8 +38,9 @@ Q_DECLARE_METATYPE(pellora::fuzz::FuzzPixmap)
 namespace pellora::fuzz {
 namespace {
 
-// Past the decoders' own cut-off of sixteen levels, short of what D-Bus itself refuses.
-constexpr int kMaximumMenuDepth = 20;
+// Past the decoders' own cut-off of sixteen levels, short of the nesting D-Bus allows (each
+// level is a variant holding a structure holding an array).
+constexpr int kMaximumMenuDepth = 18;
 constexpr int kMaximumValueDepth = 4;
 constexpr std::size_t kMaximumChildren = 4;
 constexpr std::size_t kMaximumEntries = 6;
@@ -291,7 +292,8 @@ QVariant DBusValueBuilder::menuNode(int depth) {
   QDBusArgument argument;
   argument.beginStructure();
   argument << input_.int32();
-  argument << properties(menuPropertyNames(), kMaximumValueDepth - 1);
+  // Leaves only: a node in a property would start the nesting over without end.
+  argument << properties(menuPropertyNames(), kMaximumValueDepth);
   argument.beginArray(QMetaType::fromType<QDBusVariant>());
   for (std::size_t i = input_.below(kMaximumChildren + 1); i > 0; --i) {
     const bool node = depth < kMaximumMenuDepth && input_.below(8) != 0;
