@@ -48,7 +48,8 @@ failed=()
 summary=()
 for target in "${targets[@]}"; do
   run=build/fuzz/runs/$target
-  rm -rf "$run/corpus"
+  # Each run starts afresh; what an earlier run found was reported by that run.
+  rm -rf "$run/corpus" "$run/crashes"
   mkdir -p "$run/corpus" "$run/crashes"
   cp -R "fuzz/corpus/$target/." "$run/corpus/"
   echo "== $target: ${seconds}s, log in $run/fuzz.log"
