@@ -9,7 +9,8 @@ set(PELLORA_VISIBILITY_LIBRARY_PATH
 
 set(PELLORA_DEFAULT_UPDATE_FEED_URL "https://${PELLORA_UPDATE_FEED_HOST}/api/update")
 
-set(PELLORA_SANITIZE "" CACHE STRING "Sanitizers to build with: asan-ubsan, tsan or empty")
+set(PELLORA_SANITIZE "" CACHE STRING
+    "Sanitizers to build with: asan-ubsan, tsan, fuzzer (clang: libFuzzer with ASan and UBSan) or empty")
 if(PELLORA_SANITIZE STREQUAL "asan-ubsan")
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer
                       -fno-sanitize-recover=undefined)
@@ -17,6 +18,11 @@ if(PELLORA_SANITIZE STREQUAL "asan-ubsan")
 elseif(PELLORA_SANITIZE STREQUAL "tsan")
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)
+elseif(PELLORA_SANITIZE STREQUAL "fuzzer")
+  # Every library is instrumented for coverage; only the fuzz targets link libFuzzer's main.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
 elseif(NOT PELLORA_SANITIZE STREQUAL "")
   message(FATAL_ERROR "Unknown PELLORA_SANITIZE value: ${PELLORA_SANITIZE}")
 endif()

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <string>
@@ -32,11 +33,11 @@ PlistValue toValue(plist_t node) {
       return value != 0;
     }
     case PLIST_STRING: {
-      char* text = nullptr;
-      plist_get_string_val(node, &text);
-      std::string result = text ? text : "";
-      free(text);
-      return result;
+      // plist_get_string_val aborts the process on a NUL inside the text, and what libplist
+      // keeps after one differs between its readers: the text ends at the first NUL.
+      uint64_t length = 0;
+      const char* text = plist_get_string_ptr(node, &length);
+      return text ? std::string(text, strnlen(text, length)) : std::string();
     }
     default:
       return std::monostate{};
@@ -117,6 +118,21 @@ std::string withDecimalIntegers(std::string_view xml) {
   return result;
 }
 
+// libplist aborts the process when asked for a dictionary key that holds a NUL, which its binary
+// reader lets through. Its XML writer ends such a key at the NUL and its XML reader hands keys out
+// safely, so a binary list is read through its XML form.
+PlistHandle throughXml(plist_t binary) {
+  char* xml = nullptr;
+  uint32_t length = 0;
+  plist_to_xml(binary, &xml, &length);
+  plist_t parsed = nullptr;
+  if (xml) {
+    plist_from_xml(xml, length, &parsed);
+    plist_to_xml_free(xml);
+  }
+  return PlistHandle(parsed, &plist_free);
+}
+
 PlistDictionary toDictionary(plist_t dictionary) {
   PlistDictionary entries;
   plist_dict_iter iterator = nullptr;
@@ -153,7 +169,10 @@ std::optional<PlistDictionary> PropertyListReader::dictionary(std::string_view b
   }
   plist_t parsed = nullptr;
   plist_from_memory(bytes.data(), static_cast<uint32_t>(bytes.size()), &parsed);
-  const PlistHandle root(parsed, &plist_free);
+  PlistHandle root(parsed, &plist_free);
+  if (root && bytes.starts_with(kBinaryMagic)) {
+    root = throughXml(root.get());
+  }
   if (!root || plist_get_node_type(root.get()) != PLIST_DICT) {
     return std::nullopt;
   }

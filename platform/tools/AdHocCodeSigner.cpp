@@ -3,12 +3,12 @@
 #include <plist/plist.h>
 
 #include <cstdlib>
-#include <limits>
 #include <map>
 #include <memory>
 #include <variant>
 
 #include "core/base/Sha256.h"
+#include "core/discovery/PropertyListReader.h"
 #include "core/runtime/FileContents.h"
 #include "platform/files/LocalFileSystem.h"
 
@@ -74,39 +74,17 @@ std::string sealText(const Seal& seal) {
   return text;
 }
 
+// Paths whose value is no text get an empty one, which matches no file.
 std::optional<Seal> readSeal(const std::string& text) {
-  if (text.size() > std::numeric_limits<uint32_t>::max()) {
-    return std::nullopt;
-  }
-  plist_t parsed = nullptr;
-  plist_from_memory(text.data(), static_cast<uint32_t>(text.size()), &parsed);
-  const PlistHandle root(parsed, &plist_free);
-  plist_t files = root && plist_get_node_type(root.get()) == PLIST_DICT
-                      ? plist_dict_get_item(root.get(), kFilesKey)
-                      : nullptr;
-  if (!files || plist_get_node_type(files) != PLIST_DICT) {
+  const auto files = PropertyListReader::dictionary(text, kFilesKey);
+  if (!files) {
     return std::nullopt;
   }
   Seal seal;
-  plist_dict_iter iterator = nullptr;
-  plist_dict_new_iter(files, &iterator);
-  for (;;) {
-    char* key = nullptr;
-    plist_t value = nullptr;
-    plist_dict_next_item(files, iterator, &key, &value);
-    if (!value) {
-      free(key);
-      break;
-    }
-    char* entry = nullptr;
-    if (plist_get_node_type(value) == PLIST_STRING) {
-      plist_get_string_val(value, &entry);
-    }
-    seal[key ? key : ""] = entry ? entry : "";
-    free(entry);
-    free(key);
+  for (const auto& [path, value] : *files) {
+    const auto* digest = std::get_if<std::string>(&value);
+    seal[path] = digest ? *digest : std::string();
   }
-  free(iterator);
   return seal;
 }
 

@@ -62,6 +62,12 @@ bool staysInside(std::string_view name, std::string_view target) {
   return true;
 }
 
+// libarchive leaves the message unset after some failures of damaged archives.
+std::string errorText(archive* handle) {
+  const char* text = archive_error_string(handle);
+  return text ? text : "unknown error";
+}
+
 // Why the entry may not be unpacked, or nothing.
 std::optional<std::string> refusal(archive_entry* entry) {
   const char* pathname = archive_entry_pathname(entry);
@@ -150,7 +156,7 @@ std::optional<std::string> charge(Budget& budget, archive_entry* entry) {
 std::optional<std::string> openArchive(archive* reader, const fs::path& file) {
   archive_read_support_format_zip(reader);
   if (archive_read_open_filename(reader, file.c_str(), 1 << 16) != ARCHIVE_OK) {
-    return "cannot read " + file.string() + ": " + archive_error_string(reader);
+    return "cannot read " + file.string() + ": " + errorText(reader);
   }
   return std::nullopt;
 }
@@ -169,7 +175,7 @@ std::optional<std::string> forEachEntry(const fs::path& file, Visit visit) {
       return std::nullopt;
     }
     if (status < ARCHIVE_WARN) {
-      return "damaged archive: " + std::string(archive_error_string(reader.get()));
+      return "damaged archive: " + errorText(reader.get());
     }
     if (auto error = visit(reader.get(), entry)) {
       return error;
@@ -187,13 +193,13 @@ std::optional<std::string> copyData(archive* reader, archive* writer, Budget& bu
       return std::nullopt;
     }
     if (status < ARCHIVE_WARN) {
-      return "damaged archive: " + std::string(archive_error_string(reader));
+      return "damaged archive: " + errorText(reader);
     }
     if (auto exceeded = budget.takeBytes(size)) {
       return exceeded;
     }
     if (archive_write_data_block(writer, block, size, offset) < ARCHIVE_WARN) {
-      return "cannot write: " + std::string(archive_error_string(writer));
+      return "cannot write: " + errorText(writer);
     }
   }
 }
@@ -209,7 +215,7 @@ std::optional<std::string> writeEntries(const fs::path& file, Budget budget) {
     if (archive_write_header(writer.get(), entry) < ARCHIVE_WARN) {
       return std::optional<std::string>("cannot write " +
                                         std::string(archive_entry_pathname(entry)) + ": " +
-                                        archive_error_string(writer.get()));
+                                        errorText(writer.get()));
     }
     if (auto exceeded = budget.takeEntry()) {
       return exceeded;
@@ -220,12 +226,12 @@ std::optional<std::string> writeEntries(const fs::path& file, Budget budget) {
     if (archive_write_finish_entry(writer.get()) < ARCHIVE_WARN) {
       return std::optional<std::string>("cannot write " +
                                         std::string(archive_entry_pathname(entry)) + ": " +
-                                        archive_error_string(writer.get()));
+                                        errorText(writer.get()));
     }
     return std::optional<std::string>();
   });
   if (!error && archive_write_close(writer.get()) < ARCHIVE_WARN) {
-    error = "cannot write: " + std::string(archive_error_string(writer.get()));
+    error = "cannot write: " + errorText(writer.get());
   }
   return error;
 }

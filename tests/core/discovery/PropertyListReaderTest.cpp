@@ -64,5 +64,27 @@ TEST(PropertyListReaderTest, OnlyIntegerElementsAreRewritten) {
                                        {"c", std::string("0x10")}}));
 }
 
+TEST(PropertyListReaderTest, TextEndsAtANulInsideIt) {
+  const std::string nul(1, '\0');
+  const auto entries = PropertyListReader::dictionary(xmlWith(
+      "<key>a</key><string>x" + nul + "y</string><key>b</key><string>" + nul + "</string>"));
+  ASSERT_TRUE(entries);
+  EXPECT_EQ(*entries, (PlistDictionary{{"a", std::string("x")}, {"b", std::string()}}));
+}
+
+// {"T": {"a\0é": true, "k": "b\0é"}} with both texts stored as UTF-16, the form in which
+// libplist's binary reader keeps the NUL.
+TEST(PropertyListReaderTest, BinaryKeysAndTextEndAtANulInsideThem) {
+  constexpr char kBinary[] =
+      "\x62\x70\x6c\x69\x73\x74\x30\x30\xd1\x01\x02\x51\x54\xd2\x03\x04\x05\x06\x63\x00\x61\x00"
+      "\x00\x00\xe9\x51\x6b\x09\x63\x00\x62\x00\x00\x00\xe9\x08\x0b\x0d\x12\x19\x1b\x1c\x00\x00"
+      "\x00\x00\x00\x00\x01\x01\x00\x00\x00\x00\x00\x00\x00\x07\x00\x00\x00\x00\x00\x00\x00\x00"
+      "\x00\x00\x00\x00\x00\x00\x00\x23";
+  const auto entries =
+      PropertyListReader::dictionary(std::string_view(kBinary, sizeof kBinary - 1), "T");
+  ASSERT_TRUE(entries);
+  EXPECT_EQ(*entries, (PlistDictionary{{"a", true}, {"k", std::string("b")}}));
+}
+
 }  // namespace
 }  // namespace pellora

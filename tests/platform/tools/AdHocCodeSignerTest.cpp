@@ -95,6 +95,20 @@ TEST_F(AdHocCodeSignerTest, AnyChangedMissingOrAddedFileBreaksTheSeal) {
   }
 }
 
+TEST_F(AdHocCodeSignerTest, ASealWhoseTextHoldsANulIsAChangedSealNotACrash) {
+  ASSERT_EQ(sign().exitStatus, 0);
+  const auto sealFile = bundle / "Contents/_CodeSignature/CodeResources";
+  std::string seal = testing::readFile(sealFile);
+  const auto value = seal.find("<string>");
+  ASSERT_NE(value, std::string::npos);
+  seal.insert(value + std::string("<string>").size(), 1, '\0');
+  testing::writeFile(sealFile, seal);
+  const auto verified = verify();
+  EXPECT_EQ(verified.exitStatus, 1);
+  EXPECT_NE(verified.standardError.find("sealed file changed: "), std::string::npos)
+      << verified.standardError;
+}
+
 TEST_F(AdHocCodeSignerTest, OnlyAdHocSigningOfBundlesIsOffered) {
   EXPECT_EQ(codesign({"--sign", "Developer ID Application", bundle}).exitStatus, 2);
   EXPECT_EQ(codesign({}).exitStatus, 2);
