@@ -10,7 +10,10 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <signal.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -116,6 +119,14 @@ void writePlot(const std::string& file, const std::vector<Sample>& samples) {
   image.save(QString::fromStdString(file));
 }
 
+// Ctrl+C or SIGTERM ends the soak after the current action, so that the program, the X server
+// and the applications it started are ended too.
+std::atomic<bool> stopping{false};
+
+void requestStop(int) {
+  stopping = true;
+}
+
 }  // namespace
 }  // namespace pellora
 
@@ -134,18 +145,22 @@ int main(int argc, char** argv) {
       csv = argv[index + 1];
     }
   }
+  signal(SIGINT, pellora::requestStop);
+  signal(SIGTERM, pellora::requestStop);
   std::ofstream table(csv.empty() ? "/dev/null" : csv);
   table << "minutes,resident_MB,wakeups_per_minute,idle_wakeups_per_second,actions\n";
   pellora::testing::ApplicationSoak soak(
       {.program = PELLORA_BUNDLE_EXECUTABLE,
        .minutes = minutes,
-       .onSample = [&](const pellora::testing::ApplicationSoak::Sample& sample) {
-         table << sample.minutes << "," << sample.residentMegabytes << "," << sample.wakeups << ","
-               << sample.idleWakeupsPerSecond << "," << sample.actions << std::endl;
-         std::cerr << "minute " << sample.minutes << ": " << sample.residentMegabytes << " MB, "
-                   << sample.wakeups << " wake-ups, " << sample.idleWakeupsPerSecond
-                   << " idle wake-ups/s, " << sample.actions << " actions" << std::endl;
-       }});
+       .onSample =
+           [&](const pellora::testing::ApplicationSoak::Sample& sample) {
+             table << sample.minutes << "," << sample.residentMegabytes << "," << sample.wakeups
+                   << "," << sample.idleWakeupsPerSecond << "," << sample.actions << std::endl;
+             std::cerr << "minute " << sample.minutes << ": " << sample.residentMegabytes << " MB, "
+                       << sample.wakeups << " wake-ups, " << sample.idleWakeupsPerSecond
+                       << " idle wake-ups/s, " << sample.actions << " actions" << std::endl;
+           },
+       .stopRequested = [] { return pellora::stopping.load(); }});
   const auto report = soak.run();
   if (!plot.empty()) {
     pellora::writePlot(plot, report.samples);

@@ -319,7 +319,8 @@ void ApplicationSoak::runMinute(Report& report, double endOfActivity) {
   const auto minuteStart = Clock::now();
   const long long switchesAtStart = desktop_.contextSwitches();
   Sample sample;
-  while (secondsSince(minuteStart) < endOfActivity && report.problems.size() < kProblemLimit) {
+  while (secondsSince(minuteStart) < endOfActivity && report.problems.size() < kProblemLimit &&
+         !options_.stopRequested()) {
     if (auto problem = (this->*kSteps[nextStep_++ % std::size(kSteps)])()) {
       report.problems.push_back(*problem);
       // Back to a known state: no menu, panel or settings window open, and the file's values
@@ -353,7 +354,8 @@ ApplicationSoak::Report ApplicationSoak::run() {
   expectFileValues();
   const auto soakStart = Clock::now();
   const double endOfActivity = 60 - options_.idleSecondsPerMinute;
-  for (int minute = 0; minute < options_.minutes && report.problems.size() < kProblemLimit;
+  for (int minute = 0; minute < options_.minutes && report.problems.size() < kProblemLimit &&
+                       !options_.stopRequested();
        ++minute) {
     runMinute(report, endOfActivity);
     report.samples.back().minutes = secondsSince(soakStart) / 60;

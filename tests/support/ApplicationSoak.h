@@ -34,6 +34,8 @@ class ApplicationSoak {
     double minutes = 60;
     double idleSecondsPerMinute = 15;
     std::function<void(const Sample&)> onSample;
+    // Asked between actions; true ends the run early, cleanly.
+    std::function<bool()> stopRequested = [] { return false; };
   };
 
   struct Report {
