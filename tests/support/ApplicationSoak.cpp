@@ -44,6 +44,7 @@ constexpr double kStepSeconds = 10;
 constexpr double kPressSeconds = 3;
 constexpr int kPresses = 4;
 constexpr double kSettleSeconds = 3;
+constexpr auto kPastDoubleClick = std::chrono::milliseconds(500);
 constexpr int kProblemLimit = 20;
 
 double secondsSince(Clock::time_point start) {
@@ -198,6 +199,9 @@ ApplicationSoak::Outcome ApplicationSoak::trayCycle() {
   if (!eventually(kStepSeconds, [&] { return desktop_.keyboardHeld(); })) {
     return "the panel did not take the keyboard";
   }
+  // Two clicks closer than the double-click interval make a double click, which the tray icon
+  // does not take as a second press; a person's second click comes later.
+  std::this_thread::sleep_for(kPastDoubleClick);
   return clickUntil(false) ? std::nullopt : Outcome("a tray click did not close the panel");
 }
 

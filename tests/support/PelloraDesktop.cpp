@@ -6,12 +6,16 @@
 #include <X11/extensions/XTest.h>
 #include <signal.h>
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 namespace pellora::testing {
 namespace {
 
 constexpr double kTrayStartSeconds = 10;
+constexpr auto kClickDuration = std::chrono::milliseconds(20);
+constexpr auto kKeyInterval = std::chrono::milliseconds(12);
 
 std::string screenSize(const PelloraDesktop::Options& options) {
   return std::to_string(options.screenWidth) + "x" + std::to_string(options.screenHeight) + "x24";
@@ -51,6 +55,8 @@ PelloraDesktop::PelloraDesktop(Options options)
     failure_ = "cannot connect to " + server_.display();
     return;
   }
+  // Atoms are numbered per server: each desktop asks its own.
+  pidAtom_ = XInternAtom(display_, "_NET_WM_PID", False);
   if (options_.withTray) {
     tray_ = std::make_unique<ChildProcess>(
         "/usr/bin/trayer",
@@ -94,12 +100,11 @@ std::optional<ChildProcess::Ending> PelloraDesktop::stopProgram(int signal, doub
 }
 
 std::optional<pid_t> PelloraDesktop::ownerOf(unsigned long window) const {
-  static const Atom pidAtom = XInternAtom(display_, "_NET_WM_PID", False);
   Atom type = None;
   int format = 0;
   unsigned long count = 0, left = 0;
   unsigned char* data = nullptr;
-  if (XGetWindowProperty(display_, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format,
+  if (XGetWindowProperty(display_, window, pidAtom_, 0, 1, False, XA_CARDINAL, &type, &format,
                          &count, &left, &data) != Success ||
       !data) {
     return std::nullopt;
@@ -226,13 +231,18 @@ void PelloraDesktop::pressKeys(const std::vector<std::string>& keysyms) {
   for (const auto& name : keysyms) {
     codes.push_back(XKeysymToKeycode(display_, XStringToKeysym(name.c_str())));
   }
+  // Spaced as a quick typist's keys are, so that no handler sees a whole chord in one instant.
+  const auto send = [&](KeyCode code, bool press) {
+    XTestFakeKeyEvent(display_, code, press ? True : False, CurrentTime);
+    XSync(display_, False);
+    std::this_thread::sleep_for(kKeyInterval);
+  };
   for (KeyCode code : codes) {
-    XTestFakeKeyEvent(display_, code, True, CurrentTime);
+    send(code, true);
   }
   for (auto code = codes.rbegin(); code != codes.rend(); ++code) {
-    XTestFakeKeyEvent(display_, *code, False, CurrentTime);
+    send(*code, false);
   }
-  XFlush(display_);
 }
 
 void PelloraDesktop::typeText(const std::string& text) {
@@ -248,7 +258,11 @@ void PelloraDesktop::movePointer(int x, int y) {
 
 void PelloraDesktop::click(int x, int y, int button) {
   movePointer(x, y);
+  XSync(display_, False);
   XTestFakeButtonEvent(display_, static_cast<unsigned>(button), True, CurrentTime);
+  XSync(display_, False);
+  // As long as a person's click lasts: some handlers look at the press and release apart.
+  std::this_thread::sleep_for(kClickDuration);
   XTestFakeButtonEvent(display_, static_cast<unsigned>(button), False, CurrentTime);
   XFlush(display_);
 }

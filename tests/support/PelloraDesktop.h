@@ -99,6 +99,7 @@ class PelloraDesktop {
   XvfbServer server_;
   std::string failure_;
   _XDisplay* display_ = nullptr;
+  unsigned long pidAtom_ = 0;
   std::unique_ptr<ChildProcess> tray_;
   std::unique_ptr<ChildProcess> program_;
 };

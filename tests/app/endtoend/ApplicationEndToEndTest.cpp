@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <sstream>
@@ -9,133 +8,65 @@
 #include <thread>
 #include <vector>
 
-#include "support/ChildProcess.h"
+#include "support/PelloraDesktop.h"
 #include "support/TemporaryDirectory.h"
-#include "support/XvfbServer.h"
 
 namespace pellora {
 namespace {
 
 using testing::ChildProcess;
 using testing::eventually;
+using testing::PelloraDesktop;
 
 constexpr auto kSecondClickDelay = std::chrono::milliseconds(800);
-
-struct Window {
-  int x = 0, y = 0, width = 0, height = 0;
-};
 
 // The whole program, started from its bundle on a private X server, with its own home folder
 // so it never touches the user's files. With `withTray`, an XEmbed system tray runs beside it.
 class ApplicationEndToEndTest : public ::testing::Test {
  protected:
   void start(bool withTray) {
-    if (!server_.running()) {
-      GTEST_SKIP() << "No X server could be started (" << server_.failure() << ")";
+    desktop_ = std::make_unique<PelloraDesktop>(
+        PelloraDesktop::Options{.program = PELLORA_BUNDLE_EXECUTABLE, .withTray = withTray});
+    if (!desktop_->server().running()) {
+      GTEST_SKIP() << "No X server could be started (" << desktop_->server().failure() << ")";
     }
-    if (withTray) {
-      tray_ = std::make_unique<ChildProcess>(
-          "/usr/bin/trayer",
-          std::vector<std::string>{"--edge", "top", "--align", "right", "--widthtype", "request",
-                                   "--height", "24"},
-          std::vector<std::string>{"DISPLAY=" + server_.display()});
-      ASSERT_TRUE(eventually(10, [&] {
-        return client({"xdotool", "search", "--class", "trayer"}) == 0;
-      })) << "trayer did not start (scripts/setup.sh installs it)";
-    }
-    app_ = std::make_unique<ChildProcess>(
-        PELLORA_BUNDLE_EXECUTABLE, std::vector<std::string>{},
-        std::vector<std::string>{"DISPLAY=" + server_.display(), "QT_QPA_PLATFORM=xcb",
-                                 "HOME=" + home_.path().string(),
-                                 "XDG_DATA_HOME=" + (home_ / "data").string(),
-                                 "XDG_CONFIG_HOME=" + (home_ / "config").string(),
-                                 // The process ends through exit() with its objects alive.
-                                 "ASAN_OPTIONS=detect_leaks=0"});
-  }
-
-  int client(const std::vector<std::string>& arguments) const {
-    return server_.runClient(arguments, 10);
-  }
-
-  std::string output(const std::string& command) const {
-    const std::string line = "DISPLAY=" + server_.display() + " " + command + " 2>/dev/null";
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(line.c_str(), "r"), pclose);
-    std::string text;
-    char buffer[256];
-    while (pipe && fgets(buffer, sizeof buffer, pipe.get())) {
-      text += buffer;
-    }
-    return text;
-  }
-
-  // The program's windows that are mapped now.
-  std::vector<Window> visibleWindows() const {
-    std::vector<Window> windows;
-    std::istringstream ids(
-        output("xdotool search --onlyvisible --pid " + std::to_string(app_->pid())));
-    std::string id;
-    while (ids >> id) {
-      std::istringstream shell(output("xdotool getwindowgeometry --shell " + id));
-      Window window;
-      std::string line;
-      while (std::getline(shell, line)) {
-        const auto equals = line.find('=');
-        if (equals == std::string::npos) {
-          continue;
-        }
-        const auto key = line.substr(0, equals);
-        const int value = std::atoi(line.c_str() + equals + 1);
-        if (key == "X")
-          window.x = value;
-        if (key == "Y")
-          window.y = value;
-        if (key == "WIDTH")
-          window.width = value;
-        if (key == "HEIGHT")
-          window.height = value;
-      }
-      windows.push_back(window);
-    }
-    return windows;
+    ASSERT_TRUE(desktop_->ready()) << desktop_->failure();
+    // The process ends through exit() with its objects alive.
+    desktop_->startProgram(home_.path(), {"ASAN_OPTIONS=detect_leaks=0"});
   }
 
   // The panel is the one large window; the tray icon is small.
   bool panelShown() const {
-    for (const auto& window : visibleWindows()) {
+    for (const auto& window : desktop_->programWindows()) {
       if (window.width > 100) {
         return true;
       }
     }
     return false;
   }
-  std::optional<Window> trayIcon() const {
-    for (const auto& window : visibleWindows()) {
-      if (window.width > 0 && window.width <= 64) {
-        return window;
-      }
-    }
-    return std::nullopt;
-  }
-  int windowCount() const { return static_cast<int>(visibleWindows().size()); }
+  int windowCount() const { return static_cast<int>(desktop_->programWindows().size()); }
 
-  void clickAt(const Window& window, int button) {
-    ASSERT_EQ(
-        client({"xdotool", "mousemove", std::to_string(window.x + window.width / 2),
-                std::to_string(window.y + window.height / 2), "click", std::to_string(button)}),
-        0);
+  void clickAt(const PelloraDesktop::WindowBox& window, int button) {
+    desktop_->click(window.centreX(), window.centreY(), button);
   }
+  // Each entry a key or a chord ("Alt_L+Super_L+b"), pressed in turn.
   void type(const std::vector<std::string>& keys) {
-    std::vector<std::string> command{"xdotool", "key"};
-    command.insert(command.end(), keys.begin(), keys.end());
-    ASSERT_EQ(client(command), 0);
+    for (const auto& chord : keys) {
+      std::vector<std::string> names;
+      std::istringstream parts(chord);
+      for (std::string name; std::getline(parts, name, '+');) {
+        names.push_back(name);
+      }
+      desktop_->pressKeys(names);
+    }
   }
+
+  std::optional<ChildProcess::Ending> terminate() { return desktop_->stopProgram(SIGTERM, 20); }
 
   std::filesystem::path layoutFile() const { return home_ / "data/Pellora/layout.json"; }
 
-  XvfbServer server_;
   testing::TemporaryDirectory home_;
-  std::unique_ptr<ChildProcess> tray_;
-  std::unique_ptr<ChildProcess> app_;
+  std::unique_ptr<PelloraDesktop> desktop_;
 };
 
 TEST_F(ApplicationEndToEndTest, TrayIconTogglesThePanelAndSigtermCompletesThePendingWrite) {
@@ -143,9 +74,12 @@ TEST_F(ApplicationEndToEndTest, TrayIconTogglesThePanelAndSigtermCompletesThePen
   if (IsSkipped()) {
     return;
   }
-  std::optional<Window> icon;
-  ASSERT_TRUE(eventually(20, [&] { return (icon = trayIcon()).has_value(); }))
+  std::optional<PelloraDesktop::WindowBox> icon;
+  ASSERT_TRUE(eventually(20, [&] { return (icon = desktop_->trayIcon()).has_value(); }))
       << "the tray icon never appeared";
+  // The icon comes early in the launch; clicks are handled once the launch has made the panel.
+  ASSERT_TRUE(eventually(20, [&] { return desktop_->hasWindowNamed("Pellora", 101); }))
+      << "the launch never made the panel";
 
   clickAt(*icon, 1);
   EXPECT_TRUE(eventually(10, [&] { return panelShown(); })) << "a click shows the panel";
@@ -155,8 +89,12 @@ TEST_F(ApplicationEndToEndTest, TrayIconTogglesThePanelAndSigtermCompletesThePen
   clickAt(*icon, 1);
   EXPECT_TRUE(eventually(10, [&] { return !panelShown(); })) << "a second click hides it";
 
-  type({"alt+super+b"});
+  // The hidden panel lets go of the keyboard; a shortcut pressed before that goes to it.
+  ASSERT_TRUE(eventually(10, [&] { return !desktop_->keyboardHeld(); }));
+  type({"Alt_L+Super_L+b"});
   EXPECT_TRUE(eventually(10, [&] { return panelShown(); })) << "the shortcut shows the panel";
+  // Keys typed before the open panel holds the keyboard go elsewhere, as they would for a person.
+  ASSERT_TRUE(eventually(10, [&] { return desktop_->keyboardHeld(); }));
   type({"Escape"});
   EXPECT_TRUE(eventually(10, [&] { return !panelShown(); })) << "Escape hides it";
 
@@ -165,8 +103,7 @@ TEST_F(ApplicationEndToEndTest, TrayIconTogglesThePanelAndSigtermCompletesThePen
   ASSERT_TRUE(eventually(10, [&] { return windowCount() == 2; })) << "the menu opens";
   type({"Down", "Down", "Down", "Down", "Return"});
   ASSERT_TRUE(eventually(10, [&] { return windowCount() == 1; })) << "the menu closes";
-  app_->sendSignal(SIGTERM);
-  const auto ending = app_->waitForEnd(20);
+  const auto ending = terminate();
   ASSERT_TRUE(ending.has_value()) << "the program did not end";
   EXPECT_EQ(*ending, (ChildProcess::Ending{.exited = true, .status = 0}));
   ASSERT_TRUE(std::filesystem::exists(layoutFile()));
@@ -182,13 +119,14 @@ TEST_F(ApplicationEndToEndTest, WithoutATrayTheShortcutStillOpensThePanel) {
   // Before the launch has run the shortcut is not registered yet: wait for the warm-up to make
   // the panel's window, then press it.
   ASSERT_TRUE(eventually(20, [&] {
-    type({"alt+super+b"});
+    type({"Alt_L+Super_L+b"});
     return eventually(1, [&] { return panelShown(); });
   })) << "the shortcut never opened the panel";
+  // Keys typed before the open panel holds the keyboard go elsewhere, as they would for a person.
+  ASSERT_TRUE(eventually(10, [&] { return desktop_->keyboardHeld(); }));
   type({"Escape"});
   EXPECT_TRUE(eventually(10, [&] { return !panelShown(); }));
-  app_->sendSignal(SIGTERM);
-  const auto ending = app_->waitForEnd(20);
+  const auto ending = terminate();
   ASSERT_TRUE(ending.has_value());
   EXPECT_EQ(*ending, (ChildProcess::Ending{.exited = true, .status = 0}));
 }
