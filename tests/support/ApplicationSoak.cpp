@@ -35,9 +35,10 @@ constexpr int kCommitFromRename = 25;
 constexpr int kButtonRadius = 9;
 constexpr int kHidingSwitchX = 167, kHidingSwitchY = 543;
 constexpr unsigned long kZoneColour = 0xFFFFFF;
-// The status menu's rows, counted in Down presses from the menu's opening.
-constexpr int kMenuSettings = 2;
-constexpr int kMenuHidingToggle = 4;
+// Points in the status menu, from its top left corner: its settings row and its hiding row.
+constexpr int kMenuRowX = 60;
+constexpr int kMenuSettings = 33;
+constexpr int kMenuHidingToggle = 78;
 
 constexpr double kStartSeconds = 60;
 constexpr double kStepSeconds = 10;
@@ -205,7 +206,7 @@ ApplicationSoak::Outcome ApplicationSoak::trayCycle() {
   return clickUntil(false) ? std::nullopt : Outcome("a tray click did not close the panel");
 }
 
-ApplicationSoak::Outcome ApplicationSoak::chooseFromMenu(int downPresses) {
+ApplicationSoak::Outcome ApplicationSoak::chooseFromMenu(int rowY) {
   const auto menuShown = [&] {
     for (const auto& window : desktop_.programWindows()) {
       if (window.id != panelWindow_ && window.id != settingsWindow_ && window.width > 100) {
@@ -214,22 +215,29 @@ ApplicationSoak::Outcome ApplicationSoak::chooseFromMenu(int downPresses) {
     }
     return false;
   };
-  bool opened = false;
-  for (int press = 0; press < kPresses && !opened; ++press) {
+  std::optional<PelloraDesktop::WindowBox> menu;
+  const auto findMenu = [&] {
+    for (const auto& window : desktop_.programWindows()) {
+      if (window.id != panelWindow_ && window.id != settingsWindow_ && window.width > 100) {
+        menu = window;
+      }
+    }
+    return menu.has_value();
+  };
+  for (int press = 0; press < kPresses && !menu; ++press) {
     if (const auto icon = desktop_.trayIcon()) {
       desktop_.click(icon->centreX(), icon->centreY(), 3);
     }
-    opened = eventually(kPressSeconds, menuShown) &&
-             eventually(kPressSeconds, [&] { return desktop_.keyboardHeld(); });
-    lostPresses_ += opened ? 0 : 1;
+    if (!eventually(kPressSeconds, findMenu)) {
+      ++lostPresses_;
+    }
   }
-  if (!opened) {
+  if (!menu) {
     return "a right click on the tray icon did not open the menu";
   }
-  for (int press = 0; press < downPresses; ++press) {
-    desktop_.pressKeys({"Down"});
-  }
-  desktop_.pressKeys({"Return"});
+  // The row is clicked: which row the keys would start from depends on where the pointer was
+  // when the menu opened under it, and a count from the wrong row can end on Quit.
+  desktop_.click(menu->x + kMenuRowX, menu->y + rowY, 1);
   if (!eventually(kStepSeconds, [&] { return !menuShown(); })) {
     return "the menu did not close";
   }
@@ -313,6 +321,17 @@ ApplicationSoak::Outcome ApplicationSoak::boardEdit() {
   return std::nullopt;
 }
 
+bool ApplicationSoak::ended(Report& report) {
+  if (const auto ending = desktop_.program().waitForEnd(0)) {
+    programEnded_ = true;
+    report.problems.push_back("the program ended on its own: " +
+                              (ending->exited ? "exit status " + std::to_string(ending->status)
+                                              : "signal " + std::to_string(ending->signal)));
+    return true;
+  }
+  return false;
+}
+
 void ApplicationSoak::runMinute(Report& report, double endOfActivity) {
   using Step = Outcome (ApplicationSoak::*)();
   static constexpr Step kSteps[] = {
@@ -324,7 +343,7 @@ void ApplicationSoak::runMinute(Report& report, double endOfActivity) {
   const long long switchesAtStart = desktop_.contextSwitches();
   Sample sample;
   while (secondsSince(minuteStart) < endOfActivity && report.problems.size() < kProblemLimit &&
-         !options_.stopRequested()) {
+         !options_.stopRequested() && !ended(report)) {
     if (auto problem = (this->*kSteps[nextStep_++ % std::size(kSteps)])()) {
       report.problems.push_back(*problem);
       // Back to a known state: no menu, panel or settings window open, and the file's values
@@ -359,7 +378,7 @@ ApplicationSoak::Report ApplicationSoak::run() {
   const auto soakStart = Clock::now();
   const double endOfActivity = 60 - options_.idleSecondsPerMinute;
   for (int minute = 0; minute < options_.minutes && report.problems.size() < kProblemLimit &&
-                       !options_.stopRequested();
+                       !options_.stopRequested() && !programEnded_;
        ++minute) {
     runMinute(report, endOfActivity);
     report.samples.back().minutes = secondsSince(soakStart) / 60;
@@ -370,9 +389,11 @@ ApplicationSoak::Report ApplicationSoak::run() {
   report.edits = edits_;
   report.lostPresses = lostPresses_;
   report.lastEdit = lastEdit_;
-  const auto ending = desktop_.stopProgram(SIGTERM, kStartSeconds);
-  if (!ending || !ending->exited || ending->status != 0) {
-    report.problems.push_back("the program did not end normally on SIGTERM");
+  if (!programEnded_) {
+    const auto ending = desktop_.stopProgram(SIGTERM, kStartSeconds);
+    if (!ending || !ending->exited || ending->status != 0) {
+      report.problems.push_back("the program did not end normally on SIGTERM");
+    }
   }
   report.layoutHoldsLastEdit = layoutMatches();
   return report;

@@ -65,13 +65,15 @@ class ApplicationSoak {
   Outcome menuToggle();
   Outcome boardEdit();
   bool openNameEditor(const PelloraDesktop::WindowBox& window);
-  Outcome chooseFromMenu(int downPresses);
+  Outcome chooseFromMenu(int rowY);
   Outcome waitForLayout(const std::string& what);
   bool layoutMatches() const;
   void expectFileValues();
   bool panelShown() const;
   bool settingsShown() const;
   void runMinute(Report& report, double endOfActivity);
+  // Whether the program has ended without being asked; records it as a problem.
+  bool ended(Report& report);
 
   Options options_;
   PelloraDesktop desktop_;
@@ -88,6 +90,7 @@ class ApplicationSoak {
   std::string lastEdit_;
   int edits_ = 0;
   std::size_t nextStep_ = 0;
+  bool programEnded_ = false;
 };
 
 }  // namespace pellora::testing

@@ -6,16 +6,12 @@
 #include <X11/extensions/XTest.h>
 #include <signal.h>
 
-#include <chrono>
 #include <fstream>
-#include <thread>
 
 namespace pellora::testing {
 namespace {
 
 constexpr double kTrayStartSeconds = 10;
-constexpr auto kClickDuration = std::chrono::milliseconds(20);
-constexpr auto kKeyInterval = std::chrono::milliseconds(12);
 
 std::string screenSize(const PelloraDesktop::Options& options) {
   return std::to_string(options.screenWidth) + "x" + std::to_string(options.screenHeight) + "x24";
@@ -231,18 +227,13 @@ void PelloraDesktop::pressKeys(const std::vector<std::string>& keysyms) {
   for (const auto& name : keysyms) {
     codes.push_back(XKeysymToKeycode(display_, XStringToKeysym(name.c_str())));
   }
-  // Spaced as a quick typist's keys are, so that no handler sees a whole chord in one instant.
-  const auto send = [&](KeyCode code, bool press) {
-    XTestFakeKeyEvent(display_, code, press ? True : False, CurrentTime);
-    XSync(display_, False);
-    std::this_thread::sleep_for(kKeyInterval);
-  };
   for (KeyCode code : codes) {
-    send(code, true);
+    XTestFakeKeyEvent(display_, code, True, CurrentTime);
   }
   for (auto code = codes.rbegin(); code != codes.rend(); ++code) {
-    send(*code, false);
+    XTestFakeKeyEvent(display_, *code, False, CurrentTime);
   }
+  XFlush(display_);
 }
 
 void PelloraDesktop::typeText(const std::string& text) {
@@ -258,11 +249,7 @@ void PelloraDesktop::movePointer(int x, int y) {
 
 void PelloraDesktop::click(int x, int y, int button) {
   movePointer(x, y);
-  XSync(display_, False);
   XTestFakeButtonEvent(display_, static_cast<unsigned>(button), True, CurrentTime);
-  XSync(display_, False);
-  // As long as a person's click lasts: some handlers look at the press and release apart.
-  std::this_thread::sleep_for(kClickDuration);
   XTestFakeButtonEvent(display_, static_cast<unsigned>(button), False, CurrentTime);
   XFlush(display_);
 }
