@@ -25,6 +25,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -47,6 +48,7 @@ constexpr int kCalibrationRounds = 3;
 constexpr double kWriteTimeout = 20;
 constexpr int kMaximumDelayAfterTemporaryMicroseconds = 3000;
 constexpr const char* kIdentifierPrefix = "com.example.crash.agent";
+constexpr std::string_view kOwnPrefix = "com.example.crash.";
 constexpr const char* kTemporaryPrefix = ".layout.json.tmp-";
 
 struct Counts {
@@ -219,39 +221,52 @@ class CrashRun {
     classify(before, beforeConfig, applications_.identifier(app), counts);
   }
 
+  // Placements of other applications that happen to run on this machine (other runs' fake
+  // bundles) are recorded too; only this run's own entries are compared.
+  static UserLayoutConfig own(UserLayoutConfig config) {
+    const auto foreign = [](const auto& entry) { return !entry.first.starts_with(kOwnPrefix); };
+    std::erase_if(config.placements, foreign);
+    std::erase_if(config.sortOrders, foreign);
+    std::erase_if(config.customTitles, foreign);
+    return config;
+  }
+
   void classify(const std::string& before, const std::optional<UserLayoutConfig>& beforeConfig,
                 const std::string& added, Counts& counts) {
     const std::string after = testing::readFile(layoutFile());
     const auto afterConfig = UserLayoutConfig::decode(after);
     const bool setAside = std::filesystem::exists(layoutFile().string() + ".invalid");
-    if (after == before && !setAside) {
-      ++counts.equalBefore;
-      return;
-    }
-    if (afterConfig && beforeConfig && !setAside) {
-      UserLayoutConfig expected = *beforeConfig;
-      if (afterConfig->placements.contains(added) && afterConfig->sortOrders.contains(added)) {
-        expected.placements[added] = afterConfig->placements.at(added);
-        expected.sortOrders[added] = afterConfig->sortOrders.at(added);
-      }
-      if (expected == *afterConfig) {
-        ++counts.equalAfter;
-        return;
-      }
-      const bool lostEarlier = std::any_of(
-          beforeConfig->placements.begin(), beforeConfig->placements.end(),
-          [&](const auto& entry) { return !afterConfig->placements.contains(entry.first); });
-      if (lostEarlier ||
-          afterConfig->isTopBarHidingEnabled != beforeConfig->isTopBarHidingEnabled) {
-        ++counts.defaultsFallbacks;
-        report("fell back to the defaults", before, after);
-        return;
-      }
-    }
     if (setAside) {
       ++counts.defaultsFallbacks;
       report("set the file aside as undecodable", before, after);
       std::filesystem::remove(layoutFile().string() + ".invalid");
+      return;
+    }
+    if (!afterConfig || !beforeConfig) {
+      ++counts.neither;
+      report("the file does not decode", before, after);
+      return;
+    }
+    const UserLayoutConfig ownBefore = own(*beforeConfig), ownAfter = own(*afterConfig);
+    if (ownAfter == ownBefore) {
+      ++counts.equalBefore;
+      return;
+    }
+    UserLayoutConfig expected = ownBefore;
+    if (ownAfter.placements.contains(added) && ownAfter.sortOrders.contains(added)) {
+      expected.placements[added] = ownAfter.placements.at(added);
+      expected.sortOrders[added] = ownAfter.sortOrders.at(added);
+    }
+    if (expected == ownAfter) {
+      ++counts.equalAfter;
+      return;
+    }
+    const bool lostEarlier =
+        std::any_of(ownBefore.placements.begin(), ownBefore.placements.end(),
+                    [&](const auto& entry) { return !ownAfter.placements.contains(entry.first); });
+    if (lostEarlier || ownAfter.isTopBarHidingEnabled != ownBefore.isTopBarHidingEnabled) {
+      ++counts.defaultsFallbacks;
+      report("fell back to the defaults", before, after);
       return;
     }
     ++counts.neither;
