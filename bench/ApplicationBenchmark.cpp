@@ -10,8 +10,8 @@
 //   panel closed (target at most 1).
 // - ShortcutToPanelPaintedWith/N and MenuToSettingsShownWith/N (1280 x 800, with a tray): with N
 //   accessory applications running, 100 openings each of the panel by shortcut until its card
-//   paints, and of the settings window from the status menu (Return on its row) until the window
-//   is mapped and its sidebar painted.
+//   paints, and of the settings window from the status menu (a click on its row) until the
+//   window is mapped and its sidebar painted.
 
 #include <benchmark/benchmark.h>
 
@@ -42,8 +42,10 @@ constexpr int kLargeWidth = 1280;
 constexpr int kLargeHeight = 800;
 // The settings window's sidebar, light over the black root window once painted.
 constexpr int kSidebarX = 100, kSidebarY = 300;
-// The status menu's settings row, in Down presses from the menu's opening.
-constexpr int kMenuSettings = 2;
+// The status menu's settings row, from the menu's top left corner. It is clicked: keys would
+// count from whichever row the pointer made current when the menu opened under it.
+constexpr int kMenuRowX = 60;
+constexpr int kMenuSettingsRowY = 33;
 
 double seconds(Clock::time_point since) {
   return std::chrono::duration<double>(Clock::now() - since).count();
@@ -277,24 +279,23 @@ BENCHMARK(BM_ShortcutToPanelPaintedWith)
     ->Unit(benchmark::kMillisecond);
 
 // Opens the status menu from the tray icon (a menu is a mapped window other than the icon).
-bool openStatusMenu(PelloraDesktop& desktop) {
+std::optional<PelloraDesktop::WindowBox> openStatusMenu(PelloraDesktop& desktop) {
+  std::optional<PelloraDesktop::WindowBox> menu;
   const auto menuShown = [&] {
     for (const auto& window : desktop.programWindows()) {
       if (window.width > 100) {
-        return true;
+        menu = window;
       }
     }
-    return false;
+    return menu.has_value();
   };
-  for (int press = 0; press < 3; ++press) {
+  for (int press = 0; press < 3 && !menu; ++press) {
     if (const auto icon = desktop.trayIcon()) {
       desktop.click(icon->centreX(), icon->centreY(), 3);
     }
-    if (waitFor(menuShown, 5) && waitFor([&] { return desktop.keyboardHeld(); }, 5)) {
-      return true;
-    }
+    waitFor(menuShown, 5);
   }
-  return false;
+  return menu;
 }
 
 void BM_MenuToSettingsShownWith(benchmark::State& state) {
@@ -315,15 +316,13 @@ void BM_MenuToSettingsShownWith(benchmark::State& state) {
     return window && desktop.pixel(window->x + kSidebarX, window->y + kSidebarY) != 0;
   };
   for (auto _ : state) {
-    if (!openStatusMenu(desktop)) {
+    const auto menu = openStatusMenu(desktop);
+    if (!menu) {
       state.SkipWithError("the status menu did not open");
       return;
     }
-    for (int press = 0; press < kMenuSettings; ++press) {
-      desktop.pressKeys({"Down"});
-    }
     const auto pressed = Clock::now();
-    desktop.pressKeys({"Return"});
+    desktop.click(menu->x + kMenuRowX, menu->y + kMenuSettingsRowY, 1);
     if (!waitFor(shown, 60)) {
       state.SkipWithError("the settings window did not show");
       return;
