@@ -8,38 +8,44 @@
 //   40 MB, growth within 1 MB).
 // - IdleWakeups: context switches per second of all the program's threads over 10 s with the
 //   panel closed (target at most 1).
+// - ShortcutToPanelPaintedWith/N and MenuToSettingsShownWith/N (1280 x 800, with a tray): with N
+//   accessory applications running, 100 openings each of the panel by shortcut until its card
+//   paints, and of the settings window from the status menu (a click on its row) until the
+//   window is mapped and its sidebar painted.
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
 #include <benchmark/benchmark.h>
-#include <signal.h>
 
 #include <chrono>
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
-#include "support/ChildProcess.h"
+#include "support/FakeApplications.h"
+#include "support/PelloraDesktop.h"
 #include "support/TemporaryDirectory.h"
-#include "support/XvfbServer.h"
 
 namespace pellora {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using testing::ChildProcess;
+using testing::PelloraDesktop;
 
 // The card of the 348-point panel opens at the top right: 10 from the right edge, 6 from the top.
 // The probe looks near its top left corner, clear of the rounding and of the centred title.
 constexpr int kScreenWidth = 640;
-constexpr int kProbeX = kScreenWidth - 10 - 348 + 24;
+constexpr int kScreenHeight = 480;
 constexpr int kProbeY = 6 + 24;
 constexpr double kTimeout = 20;
+// Room for the settings window (836 x 600).
+constexpr int kLargeWidth = 1280;
+constexpr int kLargeHeight = 800;
+// The settings window's sidebar, light over the black root window once painted.
+constexpr int kSidebarX = 100, kSidebarY = 300;
+// The status menu's settings row, from the menu's top left corner. It is clicked: keys would
+// count from whichever row the pointer made current when the menu opened under it.
+constexpr int kMenuRowX = 60;
+constexpr int kMenuSettingsRowY = 33;
 
 double seconds(Clock::time_point since) {
   return std::chrono::duration<double>(Clock::now() - since).count();
@@ -56,65 +62,41 @@ bool waitFor(const std::function<bool()>& condition, double limit = kTimeout) {
   return false;
 }
 
-// A running program on its own display, with a connection of the benchmark's to that display.
+// A running program on its own display (see PelloraDesktop), optionally with a tray and running
+// accessory applications.
 class RunningApplication {
  public:
-  RunningApplication() {
-    if (!server_.running()) {
+  explicit RunningApplication(int applications = 0, bool withTray = false, int width = kScreenWidth,
+                              int height = kScreenHeight)
+      : desktop_({.program = PELLORA_BUNDLE_EXECUTABLE,
+                  .screenWidth = width,
+                  .screenHeight = height,
+                  .withTray = withTray}),
+        applications_(home_ / "Applications", "Bench Agent", "com.example.bench.agent"),
+        probeX_(width - 10 - 348 + 24) {
+    if (!desktop_.ready()) {
       return;
     }
-    display_ = XOpenDisplay(server_.display().c_str());
+    for (int index = 0; index < applications; ++index) {
+      applications_.start(index);
+    }
     started_ = Clock::now();
-    app_ = std::make_unique<ChildProcess>(
-        PELLORA_BUNDLE_EXECUTABLE, std::vector<std::string>{},
-        std::vector<std::string>{"DISPLAY=" + server_.display(), "QT_QPA_PLATFORM=xcb",
-                                 "HOME=" + home_.path().string(),
-                                 "XDG_DATA_HOME=" + (home_ / "data").string(),
-                                 "XDG_CONFIG_HOME=" + (home_ / "config").string()});
-  }
-  ~RunningApplication() {
-    if (app_) {
-      app_->sendSignal(SIGTERM);
-      app_->waitForEnd(10);
-    }
-    if (display_) {
-      XCloseDisplay(display_);
-    }
+    desktop_.startProgram(home_.path());
   }
 
-  bool ok() const { return display_ != nullptr && app_ != nullptr; }
+  bool ok() const { return desktop_.ready() && desktop_.hasProgram(); }
   Clock::time_point started() const { return started_; }
+  PelloraDesktop& desktop() { return desktop_; }
 
   // The panel's window exists once the launch has warmed it up.
-  bool panelWindowExists() const { return findPanel(DefaultRootWindow(display_)); }
+  bool panelWindowExists() const { return desktop_.hasWindowNamed("Pellora", 101); }
 
   bool panelPainted() const {
-    XImage* image = XGetImage(display_, DefaultRootWindow(display_), kProbeX, kProbeY, 1, 1,
-                              AllPlanes, ZPixmap);
-    if (!image) {
-      return false;
-    }
-    const unsigned long pixel = XGetPixel(image, 0, 0);
-    XDestroyImage(image);
-    return (pixel & 0xFF) > 0x80;  // the light card over the black root window
+    return (desktop_.pixel(probeX_, kProbeY) & 0xFF) > 0x80;  // the light card over black
   }
 
-  void press(KeySym first, KeySym second, KeySym key) {
-    const KeySym keys[] = {first, second, key};
-    for (KeySym sym : keys) {
-      if (sym != NoSymbol) {
-        XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, sym), True, CurrentTime);
-      }
-    }
-    for (int index = 2; index >= 0; --index) {
-      if (keys[index] != NoSymbol) {
-        XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, keys[index]), False, CurrentTime);
-      }
-    }
-    XFlush(display_);
-  }
-  void pressShortcut() { press(XK_Alt_L, XK_Super_L, XK_b); }
-  void pressEscape() { press(NoSymbol, NoSymbol, XK_Escape); }
+  void pressShortcut() { desktop_.pressKeys({"Alt_L", "Super_L", "b"}); }
+  void pressEscape() { desktop_.pressKeys({"Escape"}); }
 
   // Opens the panel with the shortcut until it paints (the shortcut is registered during the
   // launch, after the process started).
@@ -124,16 +106,7 @@ class RunningApplication {
   }
   // Whether some client holds the keyboard: the open panel does, once the shortcut's own key grab
   // has ended. Keys typed before that go elsewhere, as they would for a person.
-  bool keyboardHeld() const {
-    const Window root = DefaultRootWindow(display_);
-    if (XGrabKeyboard(display_, root, False, GrabModeAsync, GrabModeAsync, CurrentTime) ==
-        GrabSuccess) {
-      XUngrabKeyboard(display_, CurrentTime);
-      XFlush(display_);
-      return false;
-    }
-    return true;
-  }
+  bool keyboardHeld() const { return desktop_.keyboardHeld(); }
 
   // Nothing when the panel opened and closed again, else the step that did not happen.
   // Presses that did not open the panel (seen under heavy load with rapid synthetic input); the
@@ -159,67 +132,15 @@ class RunningApplication {
     return waitFor([&] { return !panelPainted(); }) ? nullptr : "the panel did not close";
   }
 
-  double residentMegabytes() const {
-    std::ifstream status("/proc/" + std::to_string(app_->pid()) + "/status");
-    std::string key;
-    double kilobytes = 0;
-    while (status >> key) {
-      if (key == "VmRSS:") {
-        status >> kilobytes;
-        break;
-      }
-    }
-    return kilobytes / 1024;
-  }
-
-  // Context switches of every thread of the program so far.
-  long long contextSwitches() const {
-    long long total = 0;
-    const auto tasks = std::filesystem::path("/proc") / std::to_string(app_->pid()) / "task";
-    for (const auto& task : std::filesystem::directory_iterator(tasks)) {
-      std::ifstream status(task.path() / "status");
-      std::string key;
-      long long value = 0;
-      while (status >> key) {
-        if (key == "voluntary_ctxt_switches:" || key == "nonvoluntary_ctxt_switches:") {
-          status >> value;
-          total += value;
-        }
-      }
-    }
-    return total;
-  }
+  double residentMegabytes() const { return desktop_.residentMegabytes(); }
+  long long contextSwitches() const { return desktop_.contextSwitches(); }
 
  private:
-  bool findPanel(Window window) const {
-    Window root = 0, parent = 0;
-    Window* children = nullptr;
-    unsigned count = 0;
-    if (!XQueryTree(display_, window, &root, &parent, &children, &count)) {
-      return false;
-    }
-    bool found = false;
-    for (unsigned index = 0; index < count && !found; ++index) {
-      char* name = nullptr;
-      XWindowAttributes attributes{};
-      if (XFetchName(display_, children[index], &name) && name) {
-        found = std::string(name) == "Pellora" &&
-                XGetWindowAttributes(display_, children[index], &attributes) &&
-                attributes.width > 100;
-        XFree(name);
-      }
-    }
-    if (children) {
-      XFree(children);
-    }
-    return found;
-  }
-
-  XvfbServer server_;
   testing::TemporaryDirectory home_;
-  Display* display_ = nullptr;
+  PelloraDesktop desktop_;
+  testing::FakeApplications applications_;
   Clock::time_point started_;
-  std::unique_ptr<ChildProcess> app_;
+  int probeX_;
 };
 
 void BM_StartToFirstRefresh(benchmark::State& state) {
@@ -325,6 +246,102 @@ void BM_IdleWakeups(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_IdleWakeups)->Iterations(1)->Unit(benchmark::kSecond);
+
+void BM_ShortcutToPanelPaintedWith(benchmark::State& state) {
+  RunningApplication app(static_cast<int>(state.range(0)), false, kLargeWidth, kLargeHeight);
+  if (!app.ok() || !waitFor([&] { return app.panelWindowExists() && app.openOnce(); }, 60)) {
+    state.SkipWithError("the program did not start on Xvfb");
+    return;
+  }
+  waitFor([&] { return app.keyboardHeld(); });
+  app.pressEscape();
+  waitFor([&] { return !app.panelPainted(); });
+  for (auto _ : state) {
+    const auto pressed = Clock::now();
+    app.pressShortcut();
+    if (!waitFor([&] { return app.panelPainted(); })) {
+      state.SkipWithError("the panel did not open");
+      return;
+    }
+    state.SetIterationTime(seconds(pressed));
+    waitFor([&] { return app.keyboardHeld(); });
+    app.pressEscape();
+    waitFor([&] { return !app.panelPainted(); });
+  }
+  state.counters["lost_presses"] = app.lostPresses;
+}
+BENCHMARK(BM_ShortcutToPanelPaintedWith)
+    ->Arg(20)
+    ->Arg(100)
+    ->Arg(300)
+    ->UseManualTime()
+    ->Iterations(100)
+    ->Unit(benchmark::kMillisecond);
+
+// Opens the status menu from the tray icon (a menu is a mapped window other than the icon).
+std::optional<PelloraDesktop::WindowBox> openStatusMenu(PelloraDesktop& desktop) {
+  std::optional<PelloraDesktop::WindowBox> menu;
+  const auto menuShown = [&] {
+    for (const auto& window : desktop.programWindows()) {
+      if (window.width > 100) {
+        menu = window;
+      }
+    }
+    return menu.has_value();
+  };
+  for (int press = 0; press < 3 && !menu; ++press) {
+    if (const auto icon = desktop.trayIcon()) {
+      desktop.click(icon->centreX(), icon->centreY(), 3);
+    }
+    waitFor(menuShown, 5);
+  }
+  return menu;
+}
+
+void BM_MenuToSettingsShownWith(benchmark::State& state) {
+  RunningApplication app(static_cast<int>(state.range(0)), true, kLargeWidth, kLargeHeight);
+  auto& desktop = app.desktop();
+  // Past the launch: the shortcut works once it has run.
+  if (!app.ok() || !waitFor([&] { return app.panelWindowExists() && app.openOnce(); }, 60) ||
+      !waitFor([&] { return desktop.trayIcon().has_value(); })) {
+    state.SkipWithError("the program did not start on Xvfb with a tray");
+    return;
+  }
+  waitFor([&] { return app.keyboardHeld(); });
+  app.pressEscape();
+  waitFor([&] { return !app.panelPainted(); });
+  std::optional<PelloraDesktop::WindowBox> window;
+  const auto shown = [&] {
+    window = desktop.windowAtLeast(800, 500);
+    return window && desktop.pixel(window->x + kSidebarX, window->y + kSidebarY) != 0;
+  };
+  for (auto _ : state) {
+    const auto menu = openStatusMenu(desktop);
+    if (!menu) {
+      state.SkipWithError("the status menu did not open");
+      return;
+    }
+    const auto pressed = Clock::now();
+    desktop.click(menu->x + kMenuRowX, menu->y + kMenuSettingsRowY, 1);
+    if (!waitFor(shown, 60)) {
+      state.SkipWithError("the settings window did not show");
+      return;
+    }
+    state.SetIterationTime(seconds(pressed));
+    desktop.pressKeys({"Escape"});
+    if (!waitFor([&] { return !desktop.isMapped(window->id); })) {
+      state.SkipWithError("Escape did not close the settings window");
+      return;
+    }
+  }
+}
+BENCHMARK(BM_MenuToSettingsShownWith)
+    ->Arg(20)
+    ->Arg(100)
+    ->Arg(300)
+    ->UseManualTime()
+    ->Iterations(100)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace pellora

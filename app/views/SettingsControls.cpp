@@ -52,16 +52,29 @@ class Spinner : public QWidget {
   Spinner() {
     setFixedSize(kSpinnerSide, kSpinnerSide);
     if (Motion::animationsEnabled()) {
-      auto* timer = new QTimer(this);
-      connect(timer, &QTimer::timeout, this, [this] {
+      timer_ = new QTimer(this);
+      timer_->setInterval(kSpinnerStepMs);
+      connect(timer_, &QTimer::timeout, this, [this] {
         step_ = (step_ + 1) % 8;
         update();
       });
-      timer->start(kSpinnerStepMs);
     }
   }
 
  protected:
+  // It turns only while it can be seen: the settings window is made at launch with the spinner
+  // hidden, and a timer running regardless would wake the idle program a dozen times a second.
+  void showEvent(QShowEvent*) override {
+    if (timer_) {
+      timer_->start();
+    }
+  }
+  void hideEvent(QHideEvent*) override {
+    if (timer_) {
+      timer_->stop();
+    }
+  }
+
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -76,6 +89,7 @@ class Spinner : public QWidget {
   }
 
  private:
+  QTimer* timer_ = nullptr;
   int step_ = 0;
 };
 

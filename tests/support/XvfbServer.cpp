@@ -91,7 +91,7 @@ bool XvfbServer::requiredHere() {
   return ci && std::strcmp(ci, "true") == 0;
 }
 
-XvfbServer::XvfbServer(double startTimeoutSeconds) {
+XvfbServer::XvfbServer(double startTimeoutSeconds, const std::string& screenSize) {
   int ends[2];
   if (pipe2(ends, O_CLOEXEC) != 0) {
     failure_ = "no pipe for -displayfd";
@@ -101,7 +101,7 @@ XvfbServer::XvfbServer(double startTimeoutSeconds) {
   fcntl(ends[1], F_SETFD, 0);
   const char* program = std::getenv("PELLORA_XVFB_PROGRAM");
   const auto pid = spawn({program ? program : "Xvfb", "-displayfd", std::to_string(ends[1]),
-                          "-screen", "0", "640x480x24", "-nolisten", "tcp", "-noreset"},
+                          "-screen", "0", screenSize, "-nolisten", "tcp", "-noreset"},
                          environmentWith(""), ends[0]);
   close(ends[1]);
   if (!pid) {

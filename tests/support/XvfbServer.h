@@ -11,8 +11,10 @@ namespace pellora {
 // PELLORA_XVFB_PROGRAM names another server program (tests of a missing server name none).
 class XvfbServer {
  public:
-  // Starts the server and waits for it, at most `startTimeoutSeconds`.
-  explicit XvfbServer(double startTimeoutSeconds = 5.0);
+  // Starts the server with one screen of `screenSize` ("<width>x<height>x<depth>") and waits
+  // for it, at most `startTimeoutSeconds`.
+  explicit XvfbServer(double startTimeoutSeconds = 5.0,
+                      const std::string& screenSize = "640x480x24");
   ~XvfbServer();
   XvfbServer(const XvfbServer&) = delete;
   XvfbServer& operator=(const XvfbServer&) = delete;

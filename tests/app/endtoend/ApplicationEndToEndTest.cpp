@@ -1,178 +1,89 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "support/ChildProcess.h"
+#include "support/PelloraDesktop.h"
 #include "support/TemporaryDirectory.h"
-#include "support/XvfbServer.h"
-
-// X11 headers after the others: they define macros that clash with common names.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
 namespace pellora {
 namespace {
 
 using testing::ChildProcess;
 using testing::eventually;
-
-struct ScreenFrame {
-  int x = 0, y = 0, width = 0, height = 0;
-};
+using testing::PelloraDesktop;
 
 // The whole program, started from its bundle on a private X server, with its own home folder
 // so it never touches the user's files. With `withTray`, an XEmbed system tray runs beside it.
 class ApplicationEndToEndTest : public ::testing::Test {
  protected:
-  void start(bool withTray) {
-    if (!server_.running()) {
-      GTEST_SKIP() << "No X server could be started (" << server_.failure() << ")";
+  // With `withCompositor`, a compositing manager runs before the program starts; with nothing
+  // set on the root window it paints the background a plain grey.
+  void start(bool withTray, bool withCompositor = false) {
+    desktop_ = std::make_unique<PelloraDesktop>(
+        PelloraDesktop::Options{.program = PELLORA_BUNDLE_EXECUTABLE, .withTray = withTray});
+    if (!desktop_->server().running()) {
+      GTEST_SKIP() << "No X server could be started (" << desktop_->server().failure() << ")";
     }
-    if (withTray) {
-      tray_ = std::make_unique<ChildProcess>(
-          "/usr/bin/trayer",
-          std::vector<std::string>{"--edge", "top", "--align", "right", "--widthtype", "request",
-                                   "--height", "24"},
-          std::vector<std::string>{"DISPLAY=" + server_.display()});
-      ASSERT_TRUE(eventually(10, [&] {
-        return client({"xdotool", "search", "--class", "trayer"}) == 0;
-      })) << "trayer did not start (scripts/setup.sh installs it)";
+    ASSERT_TRUE(desktop_->ready()) << desktop_->failure();
+    if (withCompositor) {
+      compositor_ = std::make_unique<ChildProcess>(
+          "/usr/bin/xcompmgr", std::vector<std::string>{},
+          std::vector<std::string>{"DISPLAY=" + desktop_->server().display()});
+      ASSERT_TRUE(eventually(10, [&] { return desktop_->pixel(0, 0) != 0; }))
+          << "xcompmgr did not start (scripts/setup.sh installs it)";
     }
-    app_ = std::make_unique<ChildProcess>(
-        PELLORA_BUNDLE_EXECUTABLE, std::vector<std::string>{},
-        std::vector<std::string>{"DISPLAY=" + server_.display(), "QT_QPA_PLATFORM=xcb",
-                                 "HOME=" + home_.path().string(),
-                                 "XDG_DATA_HOME=" + (home_ / "data").string(),
-                                 "XDG_CONFIG_HOME=" + (home_ / "config").string(),
-                                 // The process ends through exit() with its objects alive.
-                                 "ASAN_OPTIONS=detect_leaks=0"});
+    // The process ends through exit() with its objects alive.
+    desktop_->startProgram(home_.path(), {"ASAN_OPTIONS=detect_leaks=0"});
   }
 
-  // A compositing manager, before the program starts; with nothing set on the root window it
-  // paints the background a plain grey.
-  void startCompositor() {
-    compositor_ =
-        std::make_unique<ChildProcess>("/usr/bin/xcompmgr", std::vector<std::string>{},
-                                       std::vector<std::string>{"DISPLAY=" + server_.display()});
-    ASSERT_TRUE(eventually(10, [&] {
-      const auto display = openDisplay();
-      return display &&
-             XGetSelectionOwner(display.get(), XInternAtom(display.get(), "_NET_WM_CM_S0", False));
-    })) << "xcompmgr did not start (scripts/setup.sh installs it)";
-  }
-
-  std::unique_ptr<Display, int (*)(Display*)> openDisplay() const {
-    return {XOpenDisplay(server_.display().c_str()), XCloseDisplay};
-  }
-
-  // The screen's colour at a point, as 0xRRGGBB.
-  unsigned long screenPixel(int x, int y) const {
-    const auto display = openDisplay();
-    if (!display) {
-      return 0;
-    }
-    XImage* image =
-        XGetImage(display.get(), DefaultRootWindow(display.get()), x, y, 1, 1, AllPlanes, ZPixmap);
-    if (!image) {
-      return 0;
-    }
-    const unsigned long pixel = XGetPixel(image, 0, 0) & 0xFFFFFF;
-    XDestroyImage(image);
-    return pixel;
-  }
-
-  std::optional<ScreenFrame> panelWindow() const {
-    for (const auto& window : visibleWindows()) {
+  // The panel is the one large window; the tray icon is small.
+  std::optional<PelloraDesktop::WindowBox> panelWindow() const {
+    for (const auto& window : desktop_->programWindows()) {
       if (window.width > 100) {
         return window;
       }
     }
     return std::nullopt;
   }
-
-  int client(const std::vector<std::string>& arguments) const {
-    return server_.runClient(arguments, 10);
-  }
-
-  std::string output(const std::string& command) const {
-    const std::string line = "DISPLAY=" + server_.display() + " " + command + " 2>/dev/null";
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(line.c_str(), "r"), pclose);
-    std::string text;
-    char buffer[256];
-    while (pipe && fgets(buffer, sizeof buffer, pipe.get())) {
-      text += buffer;
-    }
-    return text;
-  }
-
-  // The program's windows that are mapped now.
-  std::vector<ScreenFrame> visibleWindows() const {
-    std::vector<ScreenFrame> windows;
-    std::istringstream ids(
-        output("xdotool search --onlyvisible --pid " + std::to_string(app_->pid())));
-    std::string id;
-    while (ids >> id) {
-      std::istringstream shell(output("xdotool getwindowgeometry --shell " + id));
-      ScreenFrame window;
-      std::string line;
-      while (std::getline(shell, line)) {
-        const auto equals = line.find('=');
-        if (equals == std::string::npos) {
-          continue;
-        }
-        const auto key = line.substr(0, equals);
-        const int value = std::atoi(line.c_str() + equals + 1);
-        if (key == "X")
-          window.x = value;
-        if (key == "Y")
-          window.y = value;
-        if (key == "WIDTH")
-          window.width = value;
-        if (key == "HEIGHT")
-          window.height = value;
-      }
-      windows.push_back(window);
-    }
-    return windows;
-  }
-
-  // The panel is the one large window; the tray icon is small.
   bool panelShown() const { return panelWindow().has_value(); }
-  std::optional<ScreenFrame> trayIcon() const {
-    for (const auto& window : visibleWindows()) {
-      if (window.width > 0 && window.width <= 64) {
-        return window;
-      }
-    }
-    return std::nullopt;
-  }
-  int windowCount() const { return static_cast<int>(visibleWindows().size()); }
 
-  void clickAt(const ScreenFrame& window, int button) {
-    ASSERT_EQ(
-        client({"xdotool", "mousemove", std::to_string(window.x + window.width / 2),
-                std::to_string(window.y + window.height / 2), "click", std::to_string(button)}),
-        0);
+  // Before the launch has run the shortcut is not registered yet: wait for the warm-up to make
+  // the panel's window, then press it.
+  bool openWithShortcut() {
+    return eventually(20, [&] {
+      type({"Alt_L+Super_L+b"});
+      return eventually(1, [&] { return panelShown(); });
+    });
   }
+  int windowCount() const { return static_cast<int>(desktop_->programWindows().size()); }
+
+  void clickAt(const PelloraDesktop::WindowBox& window, int button) {
+    desktop_->click(window.centreX(), window.centreY(), button);
+  }
+  // Each entry a key or a chord ("Alt_L+Super_L+b"), pressed in turn.
   void type(const std::vector<std::string>& keys) {
-    std::vector<std::string> command{"xdotool", "key"};
-    command.insert(command.end(), keys.begin(), keys.end());
-    ASSERT_EQ(client(command), 0);
+    for (const auto& chord : keys) {
+      std::vector<std::string> names;
+      std::istringstream parts(chord);
+      for (std::string name; std::getline(parts, name, '+');) {
+        names.push_back(name);
+      }
+      desktop_->pressKeys(names);
+    }
   }
+
+  std::optional<ChildProcess::Ending> terminate() { return desktop_->stopProgram(SIGTERM, 20); }
 
   std::filesystem::path layoutFile() const { return home_ / "data/Pellora/layout.json"; }
 
-  XvfbServer server_;
   testing::TemporaryDirectory home_;
-  std::unique_ptr<ChildProcess> tray_;
+  std::unique_ptr<PelloraDesktop> desktop_;
   std::unique_ptr<ChildProcess> compositor_;
-  std::unique_ptr<ChildProcess> app_;
 };
 
 TEST_F(ApplicationEndToEndTest, TrayIconTogglesThePanelAndSigtermCompletesThePendingWrite) {
@@ -180,9 +91,12 @@ TEST_F(ApplicationEndToEndTest, TrayIconTogglesThePanelAndSigtermCompletesThePen
   if (IsSkipped()) {
     return;
   }
-  std::optional<ScreenFrame> icon;
-  ASSERT_TRUE(eventually(20, [&] { return (icon = trayIcon()).has_value(); }))
+  std::optional<PelloraDesktop::WindowBox> icon;
+  ASSERT_TRUE(eventually(20, [&] { return (icon = desktop_->trayIcon()).has_value(); }))
       << "the tray icon never appeared";
+  // The icon comes early in the launch; clicks are handled once the launch has made the panel.
+  ASSERT_TRUE(eventually(20, [&] { return desktop_->hasWindowNamed("Pellora", 101); }))
+      << "the launch never made the panel";
 
   clickAt(*icon, 1);
   EXPECT_TRUE(eventually(10, [&] { return panelShown(); })) << "a click shows the panel";
@@ -191,8 +105,12 @@ TEST_F(ApplicationEndToEndTest, TrayIconTogglesThePanelAndSigtermCompletesThePen
   clickAt(*icon, 1);
   EXPECT_TRUE(eventually(10, [&] { return !panelShown(); })) << "a second click hides it";
 
-  type({"alt+super+b"});
+  // The hidden panel lets go of the keyboard; a shortcut pressed before that goes to it.
+  ASSERT_TRUE(eventually(10, [&] { return !desktop_->keyboardHeld(); }));
+  type({"Alt_L+Super_L+b"});
   EXPECT_TRUE(eventually(10, [&] { return panelShown(); })) << "the shortcut shows the panel";
+  // Keys typed before the open panel holds the keyboard go elsewhere, as they would for a person.
+  ASSERT_TRUE(eventually(10, [&] { return desktop_->keyboardHeld(); }));
   type({"Escape"});
   EXPECT_TRUE(eventually(10, [&] { return !panelShown(); })) << "Escape hides it";
 
@@ -201,8 +119,7 @@ TEST_F(ApplicationEndToEndTest, TrayIconTogglesThePanelAndSigtermCompletesThePen
   ASSERT_TRUE(eventually(10, [&] { return windowCount() == 2; })) << "the menu opens";
   type({"Down", "Down", "Down", "Down", "Return"});
   ASSERT_TRUE(eventually(10, [&] { return windowCount() == 1; })) << "the menu closes";
-  app_->sendSignal(SIGTERM);
-  const auto ending = app_->waitForEnd(20);
+  const auto ending = terminate();
   ASSERT_TRUE(ending.has_value()) << "the program did not end";
   EXPECT_EQ(*ending, (ChildProcess::Ending{.exited = true, .status = 0}));
   ASSERT_TRUE(std::filesystem::exists(layoutFile()));
@@ -215,43 +132,35 @@ TEST_F(ApplicationEndToEndTest, WithoutATrayTheShortcutStillOpensThePanel) {
   if (IsSkipped()) {
     return;
   }
-  // Before the launch has run the shortcut is not registered yet: wait for the warm-up to make
-  // the panel's window, then press it.
-  ASSERT_TRUE(eventually(20, [&] {
-    type({"alt+super+b"});
-    return eventually(1, [&] { return panelShown(); });
-  })) << "the shortcut never opened the panel";
+  ASSERT_TRUE(openWithShortcut()) << "the shortcut never opened the panel";
+  // Keys typed before the open panel holds the keyboard go elsewhere, as they would for a person.
+  ASSERT_TRUE(eventually(10, [&] { return desktop_->keyboardHeld(); }));
   type({"Escape"});
   EXPECT_TRUE(eventually(10, [&] { return !panelShown(); }));
-  app_->sendSignal(SIGTERM);
-  const auto ending = app_->waitForEnd(20);
+  const auto ending = terminate();
   ASSERT_TRUE(ending.has_value());
   EXPECT_EQ(*ending, (ChildProcess::Ending{.exited = true, .status = 0}));
 }
 
 TEST_F(ApplicationEndToEndTest, UnderACompositorTheMarginShowsWhatLiesBehind) {
-  startCompositor();
-  start(false);
+  start(false, true);
   if (IsSkipped()) {
     return;
   }
-  ASSERT_TRUE(eventually(20, [&] {
-    type({"alt+super+b"});
-    return eventually(1, [&] { return panelShown(); });
-  })) << "the shortcut never opened the panel";
-  const ScreenFrame panel = *panelWindow();
+  ASSERT_TRUE(openWithShortcut()) << "the shortcut never opened the panel";
+  const PelloraDesktop::WindowBox panel = *panelWindow();
   // Half way into the left margin, level with the card's middle.
   const int x = panel.x + 22;
-  const int y = panel.y + panel.height / 2;
+  const int y = panel.centreY();
   unsigned long inMargin = 0;
   // The compositor paints a moment after the window appears.
-  EXPECT_TRUE(eventually(5, [&] { return (inMargin = screenPixel(x, y)) != 0; }))
+  EXPECT_TRUE(eventually(5, [&] { return (inMargin = desktop_->pixel(x, y)) != 0; }))
       << "the margin shows black";
+  ASSERT_TRUE(eventually(10, [&] { return desktop_->keyboardHeld(); }));
   type({"Escape"});
   ASSERT_TRUE(eventually(10, [&] { return !panelShown(); }));
   unsigned long behind = 0;
-  ASSERT_TRUE(eventually(5, [&] { return (behind = screenPixel(x, y)) != 0; }))
-      << "the compositor paints the screen";
+  ASSERT_TRUE(eventually(5, [&] { return (behind = desktop_->pixel(x, y)) != 0; }));
   for (const int shift : {0, 8, 16}) {
     EXPECT_NEAR(static_cast<int>((inMargin >> shift) & 0xFF),
                 static_cast<int>((behind >> shift) & 0xFF), 24)

@@ -4,6 +4,3 @@ target_compile_definitions(${PELLORA_SUITE} PRIVATE
   PELLORA_BUNDLE_EXECUTABLE="$<TARGET_FILE:pellora_main>")
 # The export's images are read back with Qt's image decoders.
 target_link_libraries(${PELLORA_SUITE} PRIVATE Qt6::Gui)
-# The screen is read back through Xlib.
-find_package(X11 REQUIRED)
-target_link_libraries(${PELLORA_SUITE} PRIVATE X11::X11)
