@@ -1,5 +1,9 @@
 #include "platform/tray/TrayAssembly.h"
 
+#include <QIcon>
+
+#include "platform/tray/TrayApplicationIconSource.h"
+
 namespace pellora {
 
 TrayAssembly::TrayAssembly(Workspace& workspace, AccessibilityService& accessibility,
@@ -26,6 +30,18 @@ void TrayAssembly::start() {
 std::shared_ptr<DesktopEntryIndex> TrayAssembly::defaultEntries() {
   return std::make_shared<DesktopEntryIndex>(DesktopEntryIndex::defaultDataFolders(),
                                              DesktopEntryIndex::defaultLanguages());
+}
+
+std::shared_ptr<const IconTheme> TrayAssembly::defaultIconTheme() {
+  return std::make_shared<const IconTheme>(QIcon::themeName().toStdString(),
+                                           IconTheme::defaultIconFolders(),
+                                           IconTheme::defaultPixmapFolders());
+}
+
+std::shared_ptr<ApplicationIconSource> TrayAssembly::iconSource(
+    std::shared_ptr<ApplicationIconSource> inner, std::shared_ptr<const IconTheme> theme) {
+  return std::make_shared<TrayApplicationIconSource>(std::move(inner), *source_, identities_,
+                                                     std::move(theme));
 }
 
 }  // namespace pellora

@@ -6,8 +6,10 @@
 #include <QDBusConnection>
 
 #include "core/ports/AccessibilityService.h"
+#include "core/ports/ApplicationIconSource.h"
 #include "core/ports/Workspace.h"
 #include "platform/tray/DesktopEntryIndex.h"
+#include "platform/tray/IconTheme.h"
 #include "platform/tray/TrayAccessibilityService.h"
 #include "platform/tray/TrayIdentities.h"
 #include "platform/tray/TrayItemSource.h"
@@ -35,6 +37,8 @@ class TrayAssembly {
                std::shared_ptr<DesktopEntryIndex> entries = defaultEntries());
 
   static std::shared_ptr<DesktopEntryIndex> defaultEntries();
+  // The desktop's icon theme; read on the main thread, where the toolkit knows its name.
+  static std::shared_ptr<const IconTheme> defaultIconTheme();
 
   // Becomes the session's watcher when there is none and registers as a host. Start it after
   // the program's own status icon exists: the toolkit picks that icon's protocol when it is made,
@@ -45,6 +49,10 @@ class TrayAssembly {
   AccessibilityService& accessibility() { return *accessibility_; }
   TrayItemSource& source() { return *source_; }
   TrayPresser& presser() { return *presser_; }
+  // `inner` with the icons of the tray items' owners added; `theme` finds named icons. The
+  // result must not outlive the assembly.
+  std::shared_ptr<ApplicationIconSource> iconSource(std::shared_ptr<ApplicationIconSource> inner,
+                                                    std::shared_ptr<const IconTheme> theme);
   // Called on the main thread after the items changed: the time to refresh the item list.
   void setItemsChanged(std::function<void()> callback) { itemsChanged_ = std::move(callback); }
   // Whether another host shows the items, so that this program cannot hide them.
