@@ -133,7 +133,8 @@ int main(int argc, char** argv) {
        .visibilityEngine = std::move(engine),
        .ownBundleIdentifier = ownBundleID,
        .menuBarAgentPlistURL = MenuBarAgentPlistReader::defaultPlistURL(),
-       .preferredLanguages = [] { return PreferredLanguages::fromEnvironment(); }});
+       .preferredLanguages = [] { return PreferredLanguages::fromEnvironment(); },
+       .trayHosts = &tray.hostPresence()});
   terminationSignals.teardown = [&delegate] { delegate.applicationWillTerminate(); };
   tray.setItemsChanged([&delegate] { delegate.viewModel().refreshAll(true); });
 

@@ -14,7 +14,8 @@ TrayAssembly::TrayAssembly(Workspace& workspace, AccessibilityService& accessibi
       workspace_(std::make_unique<TrayWorkspace>(workspace, *source_, identities_)),
       presser_(std::make_unique<TrayPresser>(*source_, presenter)),
       accessibility_(
-          std::make_unique<TrayAccessibilityService>(accessibility, *source_, *presser_)) {
+          std::make_unique<TrayAccessibilityService>(accessibility, *source_, *presser_)),
+      hostPresence_(std::make_unique<StatusNotifierHostPresence>(*source_)) {
   source_->setItemsChanged([this] {
     identities_.keepOnly(*source_->snapshot());
     if (itemsChanged_) {

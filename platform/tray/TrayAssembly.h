@@ -10,6 +10,7 @@
 #include "core/ports/Workspace.h"
 #include "platform/tray/DesktopEntryIndex.h"
 #include "platform/tray/IconTheme.h"
+#include "platform/tray/StatusNotifierHostPresence.h"
 #include "platform/tray/TrayAccessibilityService.h"
 #include "platform/tray/TrayIdentities.h"
 #include "platform/tray/TrayItemSource.h"
@@ -56,7 +57,7 @@ class TrayAssembly {
   // Called on the main thread after the items changed: the time to refresh the item list.
   void setItemsChanged(std::function<void()> callback) { itemsChanged_ = std::move(callback); }
   // Whether another host shows the items, so that this program cannot hide them.
-  bool anotherHostShowsItems() const { return source_->anotherHostShowsItems(); }
+  TrayHostPresence& hostPresence() { return *hostPresence_; }
 
  private:
   std::unique_ptr<TrayItemSource> source_;
@@ -64,6 +65,7 @@ class TrayAssembly {
   std::unique_ptr<TrayWorkspace> workspace_;
   std::unique_ptr<TrayPresser> presser_;
   std::unique_ptr<TrayAccessibilityService> accessibility_;
+  std::unique_ptr<StatusNotifierHostPresence> hostPresence_;
   std::function<void()> itemsChanged_;
 };
 

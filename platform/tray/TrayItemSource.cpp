@@ -109,10 +109,18 @@ void TrayItemSource::joinWatcher() {
               &TrayItemSource::itemRegistered);
       connect(watcher_, &StatusNotifierWatcher::StatusNotifierItemUnregistered, this,
               &TrayItemSource::itemUnregistered);
+      connect(watcher_, &StatusNotifierWatcher::StatusNotifierHostRegistered, this,
+              &TrayItemSource::hostsMayHaveChanged);
+      connect(watcher_, &StatusNotifierWatcher::StatusNotifierHostUnregistered, this,
+              &TrayItemSource::hostsMayHaveChanged);
       watcher_->addHost(connection_.baseService());
+      foreignWatcher_ = false;
+      hostsMayHaveChanged();
       return;
     }
   }
+  foreignWatcher_ = true;
+  hostsMayHaveChanged();
   connection_.connect(kWatcherService, kWatcherPath, kWatcherInterface,
                       QStringLiteral("StatusNotifierItemRegistered"), this,
                       SLOT(itemRegistered(QString)));
@@ -157,6 +165,7 @@ void TrayItemSource::watcherOwnerChanged(const QString&, const QString&, const Q
   // one know this host. Items register again with the new watcher on their own.
   QTimer::singleShot(0, this, [this, replaced = !newOwner.isEmpty()] {
     if (!replaced) {
+      foreignWatcher_ = false;
       joinWatcher();
       return;
     }
@@ -425,8 +434,14 @@ TrayItemSource::Snapshot TrayItemSource::snapshot() const {
 }
 
 bool TrayItemSource::anotherHostShowsItems() const {
-  return watcher_ ? watcher_->hasHostOtherThan(connection_.baseService())
-                  : connection_.interface()->isServiceRegistered(kWatcherService).value();
+  return watcher_ ? watcher_->hasHostOtherThan(connection_.baseService()) : foreignWatcher_;
+}
+
+void TrayItemSource::hostsMayHaveChanged() {
+  const bool shown = anotherHostShowsItems();
+  if (std::exchange(anotherHostShown_, shown) != shown && hostsChanged_) {
+    hostsChanged_();
+  }
 }
 
 void TrayItemSource::callItem(const TrayItemAddress& address, const char* method, int x,

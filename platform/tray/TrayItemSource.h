@@ -44,8 +44,11 @@ class TrayItemSource final : public QObject {
   // Whether this process serves the watcher.
   bool ownsWatcher() const { return watcher_ != nullptr; }
   // Whether some other host may show the items (so this one cannot hide them): a watcher of
-  // another process, which comes with its own host, or other hosts registered with ours.
+  // another process, which comes with its own host, or other hosts registered with ours. Known
+  // without asking the bus.
   bool anotherHostShowsItems() const;
+  // Called on the main thread after `anotherHostShowsItems` changed.
+  void setHostsChanged(std::function<void()> callback) { hostsChanged_ = std::move(callback); }
   // Called on the main thread after the listed items changed (several changes that arrive
   // together are reported once).
   void setItemsChanged(std::function<void()> callback) { itemsChanged_ = std::move(callback); }
@@ -69,6 +72,7 @@ class TrayItemSource final : public QObject {
   struct Record;
 
   void joinWatcher();
+  void hostsMayHaveChanged();
   void readForeignWatcherList();
   void registerHost();
   void subscribeToItemSignals();
@@ -97,6 +101,10 @@ class TrayItemSource final : public QObject {
   bool publishScheduled_ = false;
   std::int32_t ownProcess_;
   std::function<void()> itemsChanged_;
+  std::function<void()> hostsChanged_;
+  // A watcher of another process serves the list.
+  bool foreignWatcher_ = false;
+  bool anotherHostShown_ = false;
 
   mutable std::mutex snapshotMutex_;
   Snapshot snapshot_;
