@@ -233,27 +233,46 @@ void TrayItemSource::trackResolved(const QString& entry, const TrayItemAddress& 
 }
 
 void TrayItemSource::readOwnerProcess(const QString& key) {
+  const QString service = records_.at(key)->item.address.service;
+  if (const auto known = ownerProcesses_.find(service); known != ownerProcesses_.end()) {
+    setOwnerProcess(key, known->second);
+    return;
+  }
+  auto& waiting = ownerLookups_[service];
+  waiting.push_back(key);
+  if (waiting.size() > 1) {
+    return;
+  }
   auto message = QDBusMessage::createMethodCall(kBusService, kBusPath, kBusService,
                                                 QStringLiteral("GetConnectionUnixProcessID"));
-  message << records_.at(key)->item.address.service;
+  message << service;
   auto* call = new QDBusPendingCallWatcher(
       connection_.asyncCall(message, itemCallTimeoutMilliseconds), this);
   connect(call, &QDBusPendingCallWatcher::finished, this,
-          [this, key](QDBusPendingCallWatcher* done) {
+          [this, service](QDBusPendingCallWatcher* done) {
             done->deleteLater();
             QDBusPendingReply<uint> reply = *done;
-            const auto record = records_.find(key);
-            if (record == records_.end()) {
+            auto waiting = ownerLookups_.extract(service);
+            // An error means the connection is gone; its departure removes the records.
+            if (waiting.empty() || reply.isError()) {
               return;
             }
-            if (reply.isError()) {
-              // The connection is gone; its departure removes the record.
-              return;
+            const auto pid = static_cast<std::int32_t>(reply.value());
+            ownerProcesses_[service] = pid;
+            for (const QString& key : waiting.mapped()) {
+              setOwnerProcess(key, pid);
             }
-            record->second->item.ownerProcessIdentifier = static_cast<std::int32_t>(reply.value());
-            record->second->hasOwner = true;
-            schedulePublish();
           });
+}
+
+void TrayItemSource::setOwnerProcess(const QString& key, std::int32_t pid) {
+  const auto record = records_.find(key);
+  if (record == records_.end()) {
+    return;
+  }
+  record->second->item.ownerProcessIdentifier = pid;
+  record->second->hasOwner = true;
+  schedulePublish();
 }
 
 void TrayItemSource::readAll(const QString& key) {
@@ -379,6 +398,8 @@ void TrayItemSource::itemSignal(const QDBusMessage& message) {
 
 void TrayItemSource::ownerLeft(const QString& owner) {
   ownerWatcher_.removeWatchedService(owner);
+  ownerProcesses_.erase(owner);
+  ownerLookups_.erase(owner);
   std::vector<QString> gone;
   for (const auto& [key, record] : records_) {
     if (record->item.address.service == owner) {

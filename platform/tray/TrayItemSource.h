@@ -79,6 +79,7 @@ class TrayItemSource final : public QObject {
   void track(const QString& entry, const TrayItemAddress& address);
   void trackResolved(const QString& entry, const TrayItemAddress& address);
   void readOwnerProcess(const QString& key);
+  void setOwnerProcess(const QString& key, std::int32_t pid);
   void readAll(const QString& key);
   void readEachProperty(const QString& key);
   void readTitle(const QString& key);
@@ -97,6 +98,10 @@ class TrayItemSource final : public QObject {
   // By "<unique connection><path>"; insertion order kept in `order_`.
   std::map<QString, std::unique_ptr<Record>> records_;
   std::vector<QString> order_;
+  // The process behind each unique connection, asked once however many items it serves; and
+  // the records waiting for a question in flight.
+  std::map<QString, std::int32_t> ownerProcesses_;
+  std::map<QString, std::vector<QString>> ownerLookups_;
   std::uint64_t nextSequence_ = 0;
   bool publishScheduled_ = false;
   std::int32_t ownProcess_;
