@@ -270,9 +270,10 @@ void TrayItemSource::setOwnerProcess(const QString& key, std::int32_t pid) {
   if (record == records_.end()) {
     return;
   }
-  record->second->item.ownerProcessIdentifier = pid;
-  record->second->hasOwner = true;
-  schedulePublish();
+  change(*record->second, [pid](Record& changed) {
+    changed.item.ownerProcessIdentifier = pid;
+    changed.hasOwner = true;
+  });
 }
 
 void TrayItemSource::readAll(const QString& key) {
@@ -301,9 +302,7 @@ void TrayItemSource::readAll(const QString& key) {
               return;
             }
             if (!reply.isError()) {
-              record->second->item.properties = TrayPropertyDecoding::decode(reply.value());
-              record->second->hasProperties = true;
-              schedulePublish();
+              setProperties(*record->second, TrayPropertyDecoding::decode(reply.value()));
             }
             // An item that did not answer stays unlisted until its next change signal.
             finishRead(key);
@@ -335,9 +334,7 @@ void TrayItemSource::readEachProperty(const QString& key) {
                 return;
               }
               // Missing properties keep their defaults; the item is kept.
-              record->second->item.properties = TrayPropertyDecoding::decode(*collected);
-              record->second->hasProperties = true;
-              schedulePublish();
+              setProperties(*record->second, TrayPropertyDecoding::decode(*collected));
               finishRead(key);
             });
   }
@@ -366,9 +363,7 @@ void TrayItemSource::readTitle(const QString& key) {
             if (record == records_.end() || reply.isError()) {
               return;
             }
-            TrayPropertyDecoding::apply(record->second->item.properties, QStringLiteral("Title"),
-                                        reply.value().variant());
-            schedulePublish();
+            applyProperty(*record->second, QStringLiteral("Title"), reply.value().variant());
           });
 }
 
@@ -380,17 +375,14 @@ void TrayItemSource::itemSignal(const QDBusMessage& message) {
   }
   const QString name = message.member();
   const QVariantList arguments = message.arguments();
-  TrayItemProperties& properties = record->second->item.properties;
   if (!record->second->hasProperties) {
     readAll(key);
   } else if (name == QLatin1String("NewTitle")) {
     readTitle(key);
   } else if (name == QLatin1String("NewStatus") && !arguments.isEmpty()) {
-    TrayPropertyDecoding::apply(properties, QStringLiteral("Status"), arguments.front());
-    schedulePublish();
+    applyProperty(*record->second, QStringLiteral("Status"), arguments.front());
   } else if (name == QLatin1String("XAyatanaNewLabel") && !arguments.isEmpty()) {
-    TrayPropertyDecoding::apply(properties, QStringLiteral("XAyatanaLabel"), arguments.front());
-    schedulePublish();
+    applyProperty(*record->second, QStringLiteral("XAyatanaLabel"), arguments.front());
   } else {
     readAll(key);
   }
@@ -412,11 +404,45 @@ void TrayItemSource::ownerLeft(const QString& owner) {
 }
 
 void TrayItemSource::forget(const QString& key) {
-  if (records_.erase(key) == 0) {
+  const auto record = records_.find(key);
+  if (record == records_.end()) {
     return;
   }
+  const bool wasListed = isListed(*record->second);
+  records_.erase(record);
   order_.erase(std::remove(order_.begin(), order_.end(), key), order_.end());
-  schedulePublish();
+  if (wasListed) {
+    schedulePublish();
+  }
+}
+
+bool TrayItemSource::isListed(const Record& record) const {
+  return record.hasProperties && record.hasOwner &&
+         record.item.ownerProcessIdentifier != ownProcess_;
+}
+
+void TrayItemSource::change(Record& record, const std::function<void(Record&)>& mutate) {
+  const bool wasListed = isListed(record);
+  mutate(record);
+  if (wasListed || isListed(record)) {
+    schedulePublish();
+  }
+}
+
+void TrayItemSource::setProperties(Record& record, TrayItemProperties properties) {
+  if (record.hasProperties && record.item.properties == properties) {
+    return;
+  }
+  change(record, [&properties](Record& changed) {
+    changed.item.properties = std::move(properties);
+    changed.hasProperties = true;
+  });
+}
+
+void TrayItemSource::applyProperty(Record& record, const QString& name, const QVariant& value) {
+  TrayItemProperties properties = record.item.properties;
+  TrayPropertyDecoding::apply(properties, name, value);
+  setProperties(record, std::move(properties));
 }
 
 void TrayItemSource::schedulePublish() {
@@ -428,20 +454,17 @@ void TrayItemSource::schedulePublish() {
 
 void TrayItemSource::publish() {
   publishScheduled_ = false;
+  // Only changes of listed items schedule this, so the new list differs from the last one.
   auto items = std::make_shared<std::vector<TrayItem>>();
   items->reserve(order_.size());
   for (const auto& key : order_) {
     const Record& record = *records_.at(key);
-    if (record.hasProperties && record.hasOwner &&
-        record.item.ownerProcessIdentifier != ownProcess_) {
+    if (isListed(record)) {
       items->push_back(record.item);
     }
   }
   {
     std::lock_guard lock(snapshotMutex_);
-    if (*snapshot_ == *items) {
-      return;
-    }
     snapshot_ = std::move(items);
   }
   if (itemsChanged_) {

@@ -86,6 +86,12 @@ class TrayItemSource final : public QObject {
   void finishRead(const QString& key);
   void ownerLeft(const QString& owner);
   void forget(const QString& key);
+  bool isListed(const Record& record) const;
+  // Changes a record and publishes the list when the record is or was listed.
+  void change(Record& record, const std::function<void(Record&)>& mutate);
+  // Keeps the record as it is when nothing differs.
+  void setProperties(Record& record, TrayItemProperties properties);
+  void applyProperty(Record& record, const QString& name, const QVariant& value);
   void schedulePublish();
   void publish();
   void callItem(const TrayItemAddress& address, const char* method, int x, int y) const;
