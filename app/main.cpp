@@ -137,6 +137,7 @@ int main(int argc, char** argv) {
        .trayHosts = &tray.hostPresence()});
   terminationSignals.teardown = [&delegate] { delegate.applicationWillTerminate(); };
   tray.setItemsChanged([&delegate] { delegate.viewModel().refreshAll(true); });
+  tray.setItemTextsChanged([&delegate] { delegate.viewModel().refreshLiveStatus(); });
 
   scheduler.post([&delegate, &tray] {
     delegate.applicationDidFinishLaunching();

@@ -116,6 +116,14 @@ void ControlCenterViewModel::refreshAll(bool scanAccessibility) {
   }
 }
 
+void ControlCenterViewModel::refreshLiveStatus() {
+  const bool trusted = isTrustedNow();
+  publishTrust(trusted);
+  if (trusted) {
+    startAccessibilityScan();
+  }
+}
+
 void ControlCenterViewModel::startAccessibilityScan() {
   lastAXScanTime_ = services_.scheduler.now();
   AccessibilityStatusScanner::scanRunningStatusApps(

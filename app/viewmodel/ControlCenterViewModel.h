@@ -164,6 +164,10 @@ class ControlCenterViewModel {
   // Rebuilds now; with `scanAccessibility` and the permission granted, also starts a scan whose
   // result, when different from the last one, rebuilds again.
   void refreshAll(bool scanAccessibility = true);
+  // Scans the status items again without rebuilding first, for changes of what items say (their
+  // texts) that leave the running applications as they were; rebuilds only when the scan finds
+  // something new.
+  void refreshLiveStatus();
   // Called each time the panel opens: a full refresh when the list is empty, else a scan at most
   // every 12 seconds.
   void refreshIfStaleOnPanelOpen();

@@ -16,12 +16,25 @@ TrayAssembly::TrayAssembly(Workspace& workspace, AccessibilityService& accessibi
       accessibility_(
           std::make_unique<TrayAccessibilityService>(accessibility, *source_, *presser_)),
       hostPresence_(std::make_unique<StatusNotifierHostPresence>(*source_)) {
-  source_->setItemsChanged([this] {
-    identities_.keepOnly(*source_->snapshot());
-    if (itemsChanged_) {
-      itemsChanged_();
-    }
-  });
+  source_->setItemsChanged([this] { itemsChanged(); });
+}
+
+void TrayAssembly::itemsChanged() {
+  const auto items = source_->snapshot();
+  std::vector<std::tuple<TrayItemAddress, std::int32_t, QString>> shape;
+  shape.reserve(items->size());
+  for (const auto& item : *items) {
+    shape.emplace_back(item.address, item.ownerProcessIdentifier, item.properties.id);
+  }
+  if (shape == shape_ && itemTextsChanged_) {
+    itemTextsChanged_();
+    return;
+  }
+  shape_ = std::move(shape);
+  identities_.keepOnly(*items);
+  if (itemsChanged_) {
+    itemsChanged_();
+  }
 }
 
 void TrayAssembly::start() {

@@ -2,6 +2,8 @@
 
 #include <functional>
 #include <memory>
+#include <tuple>
+#include <vector>
 
 #include <QDBusConnection>
 
@@ -54,12 +56,20 @@ class TrayAssembly {
   // result must not outlive the assembly.
   std::shared_ptr<ApplicationIconSource> iconSource(std::shared_ptr<ApplicationIconSource> inner,
                                                     std::shared_ptr<const IconTheme> theme);
-  // Called on the main thread after the items changed: the time to refresh the item list.
+  // Called on the main thread after items came or went: the time to refresh the item list.
   void setItemsChanged(std::function<void()> callback) { itemsChanged_ = std::move(callback); }
+  // Called on the main thread instead when only what the items say changed (title, label,
+  // status, icon), which leaves the applications as they were; without it, `setItemsChanged`'s
+  // callback is called.
+  void setItemTextsChanged(std::function<void()> callback) {
+    itemTextsChanged_ = std::move(callback);
+  }
   // Whether another host shows the items, so that this program cannot hide them.
   TrayHostPresence& hostPresence() { return *hostPresence_; }
 
  private:
+  void itemsChanged();
+
   std::unique_ptr<TrayItemSource> source_;
   TrayIdentities identities_;
   std::unique_ptr<TrayWorkspace> workspace_;
@@ -67,6 +77,10 @@ class TrayAssembly {
   std::unique_ptr<TrayAccessibilityService> accessibility_;
   std::unique_ptr<StatusNotifierHostPresence> hostPresence_;
   std::function<void()> itemsChanged_;
+  std::function<void()> itemTextsChanged_;
+  // Each listed item's address, owner and id at the last change: what the applications and
+  // their items are made of.
+  std::vector<std::tuple<TrayItemAddress, std::int32_t, QString>> shape_;
 };
 
 }  // namespace pellora
