@@ -105,7 +105,9 @@ int main(int argc, char** argv) {
   X11HotKeyEventManager hotKeys;
   ProcessListMonitor processes(scheduler);
   QtApplicationHost host(scheduler);
-  auto iconSource = makeIconSource(bundles, workspace);
+  // Tray owners' icons come from their desktop entries and items, drawn off the main queue.
+  const std::shared_ptr<ApplicationIconSource> iconSource =
+      tray.iconSource(makeIconSource(bundles, workspace), TrayAssembly::defaultIconTheme());
 
   const std::string ownBundleID = TopBarVisibilityEngine::defaultOwnBundleIdentifier(workspace);
   auto engine = std::make_unique<TopBarVisibilityEngine>(
@@ -131,9 +133,11 @@ int main(int argc, char** argv) {
        .visibilityEngine = std::move(engine),
        .ownBundleIdentifier = ownBundleID,
        .menuBarAgentPlistURL = MenuBarAgentPlistReader::defaultPlistURL(),
-       .preferredLanguages = [] { return PreferredLanguages::fromEnvironment(); }});
+       .preferredLanguages = [] { return PreferredLanguages::fromEnvironment(); },
+       .trayHosts = &tray.hostPresence()});
   terminationSignals.teardown = [&delegate] { delegate.applicationWillTerminate(); };
   tray.setItemsChanged([&delegate] { delegate.viewModel().refreshAll(true); });
+  tray.setItemTextsChanged([&delegate] { delegate.viewModel().refreshLiveStatus(); });
 
   scheduler.post([&delegate, &tray] {
     delegate.applicationDidFinishLaunching();

@@ -13,6 +13,7 @@
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
 #include <QElapsedTimer>
+#include <QTimer>
 
 #include "platform/tray/TrayItemSource.h"
 #include "support/ChildProcess.h"
@@ -26,6 +27,7 @@ constexpr int kChurnCount = 10'000;
 // Memory is compared after this many rounds, once caches and pools have reached their size.
 constexpr int kChurnWarmUp = 1'000;
 constexpr double kDeadlineSeconds = 30;
+constexpr int kWakeUpMilliseconds = 100;
 
 QCoreApplication& application() {
   static int argc = 1;
@@ -35,14 +37,19 @@ QCoreApplication& application() {
   return instance;
 }
 
+// Sleeps between events as the program's own event loop does: a loop that spins would take a
+// core from the item processes and the bus daemon it waits for.
 bool runUntil(const std::function<bool()>& condition) {
   QElapsedTimer timer;
   timer.start();
+  // Wakes the loop now and then, so that the deadline is noticed without any traffic.
+  QTimer wakeUp;
+  wakeUp.start(kWakeUpMilliseconds);
   while (!condition()) {
     if (timer.elapsed() > kDeadlineSeconds * 1000) {
       return false;
     }
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   }
   return true;
 }

@@ -48,6 +48,10 @@ ControlCenterViewModel::ControlCenterViewModel(Services services)
        })](const VisibilityEngineStatus& status) {
         scheduler.post([publish, status]() mutable { publish(status); });
       };
+  if (services_.trayHosts) {
+    trayHostsSubscription_ = services_.trayHosts->observe(
+        weakOwner_.guard([this] { isTrayShownElsewhere.setIfChanged(trayShownElsewhereNow()); }));
+  }
 }
 
 ControlCenterViewModel::~ControlCenterViewModel() {
@@ -56,6 +60,10 @@ ControlCenterViewModel::~ControlCenterViewModel() {
     toastWorkItem_->cancel();
   }
   visibilityEngine().onStatusChange = nullptr;
+}
+
+bool ControlCenterViewModel::trayShownElsewhereNow() const {
+  return services_.trayHosts && services_.trayHosts->anotherHostShowsItems();
 }
 
 bool ControlCenterViewModel::isTrustedNow() const {
@@ -104,6 +112,14 @@ void ControlCenterViewModel::refreshAll(bool scanAccessibility) {
   rebuildMergedItems();
   syncTopBarVisibility();
   if (scanAccessibility && trusted) {
+    startAccessibilityScan();
+  }
+}
+
+void ControlCenterViewModel::refreshLiveStatus() {
+  const bool trusted = isTrustedNow();
+  publishTrust(trusted);
+  if (trusted) {
     startAccessibilityScan();
   }
 }
@@ -295,6 +311,33 @@ double ControlCenterViewModel::preferredPanelWidth() const {
 
 L10n ControlCenterViewModel::L() const {
   return languageTable(language());
+}
+
+std::string ControlCenterViewModel::visibilityStatusText() const {
+  const L10n l = L();
+  // Whatever the hiding does, the items another host shows stay in sight.
+  if (isTrayShownElsewhere()) {
+    return l.statusTrayShownElsewhere();
+  }
+  if (!isTopBarHidingEnabled()) {
+    return l.statusDisabled();
+  }
+  const VisibilityEngineStatus& status = visibilityStatus();
+  switch (status.statusCase()) {
+    case VisibilityEngineStatus::Case::active:
+      return l.statusActive(status.hiddenCount());
+    case VisibilityEngineStatus::Case::temporarilyExpanded:
+      return l.statusExpanded();
+    case VisibilityEngineStatus::Case::failed:
+      return l.statusFailed();
+    case VisibilityEngineStatus::Case::needsApplicationsFolder:
+      return l.statusNeedApps();
+    case VisibilityEngineStatus::Case::unavailableOnOS:
+      return l.statusUnsupported();
+    case VisibilityEngineStatus::Case::disabled:
+      break;
+  }
+  return l.statusDisabled();
 }
 
 bool ControlCenterViewModel::isRunningFromApplications() const {

@@ -28,6 +28,7 @@
 #include "core/ports/MouseEvents.h"
 #include "core/ports/ScreenList.h"
 #include "core/ports/ToolRunner.h"
+#include "core/ports/TrayHostPresence.h"
 #include "core/ports/WindowList.h"
 #include "core/ports/Workspace.h"
 #include "core/runtime/Scheduler.h"
@@ -79,6 +80,9 @@ class ControlCenterViewModel {
     std::filesystem::path installDestination = SelfInstaller::destinationURL();
     // The system's preferred languages, read each time a language is resolved.
     std::function<std::vector<std::string>()> preferredLanguages;
+    // Other hosts of the desktop's tray items, where the platform has them; must outlive the
+    // view model.
+    TrayHostPresence* trayHosts = nullptr;
   };
 
   // Reads the settings from the store's configuration and sets the current language. Discovers
@@ -113,6 +117,8 @@ class ControlCenterViewModel {
   Published<VisibilityEngineStatus> visibilityStatus{changes, "visibilityStatus",
                                                      VisibilityEngineStatus::disabled()};
   Published<bool> isAccessibilityTrusted{changes, "isAccessibilityTrusted", isTrustedNow()};
+  // Another host shows the desktop's tray items, so hiding cannot hold for them.
+  Published<bool> isTrayShownElsewhere{changes, "isTrayShownElsewhere", trayShownElsewhereNow()};
   Published<bool> isTopBarHidingEnabled{changes, "isTopBarHidingEnabled",
                                         config().isTopBarHidingEnabled};
   Published<bool> showInactiveApps{changes, "showInactiveApps", config().showInactiveApps};
@@ -158,6 +164,10 @@ class ControlCenterViewModel {
   // Rebuilds now; with `scanAccessibility` and the permission granted, also starts a scan whose
   // result, when different from the last one, rebuilds again.
   void refreshAll(bool scanAccessibility = true);
+  // Scans the status items again without rebuilding first, for changes of what items say (their
+  // texts) that leave the running applications as they were; rebuilds only when the scan finds
+  // something new.
+  void refreshLiveStatus();
   // Called each time the panel opens: a full refresh when the list is empty, else a scan at most
   // every 12 seconds.
   void refreshIfStaleOnPanelOpen();
@@ -180,6 +190,8 @@ class ControlCenterViewModel {
   int tuckedRunningCount() const;
   double preferredPanelWidth() const;
   L10n L() const;
+  // The visibility status in the current language, as the settings show it.
+  std::string visibilityStatusText() const;
   bool isRunningFromApplications() const;
   bool isTemporarilyExpanded() const;
 
@@ -260,6 +272,7 @@ class ControlCenterViewModel {
  private:
   const UserLayoutConfig& config() const { return services_.layoutStore->config(); }
   bool isTrustedNow() const;
+  bool trayShownElsewhereNow() const;
   MenuBarItemMerge::Sources mergeSources() const;
   L10n languageTable(AppLanguage value) const;
 
@@ -284,6 +297,7 @@ class ControlCenterViewModel {
   // When the last scan started; nothing before the first (the clock starts near zero here).
   std::optional<double> lastAXScanTime_;
   bool isPreviewFixtureMode_ = false;
+  std::unique_ptr<Subscription> trayHostsSubscription_;
   WeakOwner weakOwner_;
 };
 

@@ -97,6 +97,9 @@ class PanelDivider final : public QWidget {
 
 QColor statusDotColour(const ControlCenterViewModel& model) {
   const QColor off = Appearance::withOpacity(Appearance::secondary(), kInactiveDotOpacity);
+  if (model.isTrayShownElsewhere()) {
+    return Appearance::color(SystemColor::orange);
+  }
   if (!model.isTopBarHidingEnabled()) {
     return off;
   }
@@ -255,10 +258,13 @@ void ControlCenterPanelView::viewModelChanged(std::string_view property) {
   static constexpr std::string_view kContent[] = {
       "items",       "showInactiveApps", "showInactiveDrawer",
       "densityMode", "language",         ControlCenterViewModel::iconsProperty};
-  static constexpr std::string_view kChrome[] = {
-      "isSearchVisible",        "statusIconName",
-      "isTopBarHidingEnabled",  "visibilityStatus",
-      "isAccessibilityTrusted", ControlCenterViewModel::temporaryExpandProperty};
+  static constexpr std::string_view kChrome[] = {"isSearchVisible",
+                                                 "statusIconName",
+                                                 "isTopBarHidingEnabled",
+                                                 "visibilityStatus",
+                                                 "isAccessibilityTrusted",
+                                                 "isTrayShownElsewhere",
+                                                 ControlCenterViewModel::temporaryExpandProperty};
   if (std::find(std::begin(kContent), std::end(kContent), property) != std::end(kContent)) {
     refreshAll();
   } else if (property == "searchText") {

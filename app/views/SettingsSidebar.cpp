@@ -264,6 +264,9 @@ QWidget* SettingsSidebar::makeStatusCard() {
 }
 
 QColor SettingsSidebar::statusDotColour() const {
+  if (viewModel_.isTrayShownElsewhere()) {
+    return Appearance::color(SystemColor::orange);
+  }
   if (!viewModel_.isTopBarHidingEnabled()) {
     return Appearance::secondary();
   }
@@ -278,30 +281,7 @@ QColor SettingsSidebar::statusDotColour() const {
 }
 
 void SettingsSidebar::refreshStatus() {
-  const L10n l = viewModel_.L();
-  const auto& status = viewModel_.visibilityStatus();
-  std::string text = l.statusDisabled();
-  if (viewModel_.isTopBarHidingEnabled()) {
-    switch (status.statusCase()) {
-      case VisibilityEngineStatus::Case::active:
-        text = l.statusActive(status.hiddenCount());
-        break;
-      case VisibilityEngineStatus::Case::temporarilyExpanded:
-        text = l.statusExpanded();
-        break;
-      case VisibilityEngineStatus::Case::failed:
-        text = l.statusFailed();
-        break;
-      case VisibilityEngineStatus::Case::needsApplicationsFolder:
-        text = l.statusNeedApps();
-        break;
-      case VisibilityEngineStatus::Case::unavailableOnOS:
-        text = l.statusUnsupported();
-        break;
-      case VisibilityEngineStatus::Case::disabled:
-        break;
-    }
-  }
+  const std::string text = viewModel_.visibilityStatusText();
   statusText_->setText(text);
   statusText_->setToolTip(QString::fromStdString(text));
   hidingSwitch_->setIsOn(viewModel_.isTopBarHidingEnabled());
@@ -338,7 +318,7 @@ void SettingsSidebar::refresh(std::string_view property) {
     refreshTexts();
   }
   if (property == "language" || property == "visibilityStatus" ||
-      property == "isTopBarHidingEnabled") {
+      property == "isTopBarHidingEnabled" || property == "isTrayShownElsewhere") {
     refreshStatus();
   }
   if (property == "settingsTab" || property == "items") {

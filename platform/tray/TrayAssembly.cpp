@@ -1,5 +1,9 @@
 #include "platform/tray/TrayAssembly.h"
 
+#include <QIcon>
+
+#include "platform/tray/TrayApplicationIconSource.h"
+
 namespace pellora {
 
 TrayAssembly::TrayAssembly(Workspace& workspace, AccessibilityService& accessibility,
@@ -10,13 +14,27 @@ TrayAssembly::TrayAssembly(Workspace& workspace, AccessibilityService& accessibi
       workspace_(std::make_unique<TrayWorkspace>(workspace, *source_, identities_)),
       presser_(std::make_unique<TrayPresser>(*source_, presenter)),
       accessibility_(
-          std::make_unique<TrayAccessibilityService>(accessibility, *source_, *presser_)) {
-  source_->setItemsChanged([this] {
-    identities_.keepOnly(*source_->snapshot());
-    if (itemsChanged_) {
-      itemsChanged_();
-    }
-  });
+          std::make_unique<TrayAccessibilityService>(accessibility, *source_, *presser_)),
+      hostPresence_(std::make_unique<StatusNotifierHostPresence>(*source_)) {
+  source_->setItemsChanged([this] { itemsChanged(); });
+}
+
+void TrayAssembly::itemsChanged() {
+  const auto items = source_->snapshot();
+  std::vector<std::tuple<TrayItemAddress, std::int32_t, QString>> shape;
+  shape.reserve(items->size());
+  for (const auto& item : *items) {
+    shape.emplace_back(item.address, item.ownerProcessIdentifier, item.properties.id);
+  }
+  if (shape == shape_ && itemTextsChanged_) {
+    itemTextsChanged_();
+    return;
+  }
+  shape_ = std::move(shape);
+  identities_.keepOnly(*items);
+  if (itemsChanged_) {
+    itemsChanged_();
+  }
 }
 
 void TrayAssembly::start() {
@@ -26,6 +44,18 @@ void TrayAssembly::start() {
 std::shared_ptr<DesktopEntryIndex> TrayAssembly::defaultEntries() {
   return std::make_shared<DesktopEntryIndex>(DesktopEntryIndex::defaultDataFolders(),
                                              DesktopEntryIndex::defaultLanguages());
+}
+
+std::shared_ptr<const IconTheme> TrayAssembly::defaultIconTheme() {
+  return std::make_shared<const IconTheme>(QIcon::themeName().toStdString(),
+                                           IconTheme::defaultIconFolders(),
+                                           IconTheme::defaultPixmapFolders());
+}
+
+std::shared_ptr<ApplicationIconSource> TrayAssembly::iconSource(
+    std::shared_ptr<ApplicationIconSource> inner, std::shared_ptr<const IconTheme> theme) {
+  return std::make_shared<TrayApplicationIconSource>(std::move(inner), *source_, identities_,
+                                                     std::move(theme));
 }
 
 }  // namespace pellora

@@ -2,12 +2,17 @@
 
 #include <functional>
 #include <memory>
+#include <tuple>
+#include <vector>
 
 #include <QDBusConnection>
 
 #include "core/ports/AccessibilityService.h"
+#include "core/ports/ApplicationIconSource.h"
 #include "core/ports/Workspace.h"
 #include "platform/tray/DesktopEntryIndex.h"
+#include "platform/tray/IconTheme.h"
+#include "platform/tray/StatusNotifierHostPresence.h"
 #include "platform/tray/TrayAccessibilityService.h"
 #include "platform/tray/TrayIdentities.h"
 #include "platform/tray/TrayItemSource.h"
@@ -35,6 +40,8 @@ class TrayAssembly {
                std::shared_ptr<DesktopEntryIndex> entries = defaultEntries());
 
   static std::shared_ptr<DesktopEntryIndex> defaultEntries();
+  // The desktop's icon theme; read on the main thread, where the toolkit knows its name.
+  static std::shared_ptr<const IconTheme> defaultIconTheme();
 
   // Becomes the session's watcher when there is none and registers as a host. Start it after
   // the program's own status icon exists: the toolkit picks that icon's protocol when it is made,
@@ -45,18 +52,35 @@ class TrayAssembly {
   AccessibilityService& accessibility() { return *accessibility_; }
   TrayItemSource& source() { return *source_; }
   TrayPresser& presser() { return *presser_; }
-  // Called on the main thread after the items changed: the time to refresh the item list.
+  // `inner` with the icons of the tray items' owners added; `theme` finds named icons. The
+  // result must not outlive the assembly.
+  std::shared_ptr<ApplicationIconSource> iconSource(std::shared_ptr<ApplicationIconSource> inner,
+                                                    std::shared_ptr<const IconTheme> theme);
+  // Called on the main thread after items came or went: the time to refresh the item list.
   void setItemsChanged(std::function<void()> callback) { itemsChanged_ = std::move(callback); }
+  // Called on the main thread instead when only what the items say changed (title, label,
+  // status, icon), which leaves the applications as they were; without it, `setItemsChanged`'s
+  // callback is called.
+  void setItemTextsChanged(std::function<void()> callback) {
+    itemTextsChanged_ = std::move(callback);
+  }
   // Whether another host shows the items, so that this program cannot hide them.
-  bool anotherHostShowsItems() const { return source_->anotherHostShowsItems(); }
+  TrayHostPresence& hostPresence() { return *hostPresence_; }
 
  private:
+  void itemsChanged();
+
   std::unique_ptr<TrayItemSource> source_;
   TrayIdentities identities_;
   std::unique_ptr<TrayWorkspace> workspace_;
   std::unique_ptr<TrayPresser> presser_;
   std::unique_ptr<TrayAccessibilityService> accessibility_;
+  std::unique_ptr<StatusNotifierHostPresence> hostPresence_;
   std::function<void()> itemsChanged_;
+  std::function<void()> itemTextsChanged_;
+  // Each listed item's address, owner and id at the last change: what the applications and
+  // their items are made of.
+  std::vector<std::tuple<TrayItemAddress, std::int32_t, QString>> shape_;
 };
 
 }  // namespace pellora

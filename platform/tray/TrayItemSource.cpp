@@ -109,10 +109,18 @@ void TrayItemSource::joinWatcher() {
               &TrayItemSource::itemRegistered);
       connect(watcher_, &StatusNotifierWatcher::StatusNotifierItemUnregistered, this,
               &TrayItemSource::itemUnregistered);
+      connect(watcher_, &StatusNotifierWatcher::StatusNotifierHostRegistered, this,
+              &TrayItemSource::hostsMayHaveChanged);
+      connect(watcher_, &StatusNotifierWatcher::StatusNotifierHostUnregistered, this,
+              &TrayItemSource::hostsMayHaveChanged);
       watcher_->addHost(connection_.baseService());
+      foreignWatcher_ = false;
+      hostsMayHaveChanged();
       return;
     }
   }
+  foreignWatcher_ = true;
+  hostsMayHaveChanged();
   connection_.connect(kWatcherService, kWatcherPath, kWatcherInterface,
                       QStringLiteral("StatusNotifierItemRegistered"), this,
                       SLOT(itemRegistered(QString)));
@@ -157,6 +165,7 @@ void TrayItemSource::watcherOwnerChanged(const QString&, const QString&, const Q
   // one know this host. Items register again with the new watcher on their own.
   QTimer::singleShot(0, this, [this, replaced = !newOwner.isEmpty()] {
     if (!replaced) {
+      foreignWatcher_ = false;
       joinWatcher();
       return;
     }
@@ -224,27 +233,47 @@ void TrayItemSource::trackResolved(const QString& entry, const TrayItemAddress& 
 }
 
 void TrayItemSource::readOwnerProcess(const QString& key) {
+  const QString service = records_.at(key)->item.address.service;
+  if (const auto known = ownerProcesses_.find(service); known != ownerProcesses_.end()) {
+    setOwnerProcess(key, known->second);
+    return;
+  }
+  auto& waiting = ownerLookups_[service];
+  waiting.push_back(key);
+  if (waiting.size() > 1) {
+    return;
+  }
   auto message = QDBusMessage::createMethodCall(kBusService, kBusPath, kBusService,
                                                 QStringLiteral("GetConnectionUnixProcessID"));
-  message << records_.at(key)->item.address.service;
+  message << service;
   auto* call = new QDBusPendingCallWatcher(
       connection_.asyncCall(message, itemCallTimeoutMilliseconds), this);
   connect(call, &QDBusPendingCallWatcher::finished, this,
-          [this, key](QDBusPendingCallWatcher* done) {
+          [this, service](QDBusPendingCallWatcher* done) {
             done->deleteLater();
             QDBusPendingReply<uint> reply = *done;
-            const auto record = records_.find(key);
-            if (record == records_.end()) {
+            auto waiting = ownerLookups_.extract(service);
+            // An error means the connection is gone; its departure removes the records.
+            if (waiting.empty() || reply.isError()) {
               return;
             }
-            if (reply.isError()) {
-              // The connection is gone; its departure removes the record.
-              return;
+            const auto pid = static_cast<std::int32_t>(reply.value());
+            ownerProcesses_[service] = pid;
+            for (const QString& key : waiting.mapped()) {
+              setOwnerProcess(key, pid);
             }
-            record->second->item.ownerProcessIdentifier = static_cast<std::int32_t>(reply.value());
-            record->second->hasOwner = true;
-            schedulePublish();
           });
+}
+
+void TrayItemSource::setOwnerProcess(const QString& key, std::int32_t pid) {
+  const auto record = records_.find(key);
+  if (record == records_.end()) {
+    return;
+  }
+  change(*record->second, [pid](Record& changed) {
+    changed.item.ownerProcessIdentifier = pid;
+    changed.hasOwner = true;
+  });
 }
 
 void TrayItemSource::readAll(const QString& key) {
@@ -273,9 +302,7 @@ void TrayItemSource::readAll(const QString& key) {
               return;
             }
             if (!reply.isError()) {
-              record->second->item.properties = TrayPropertyDecoding::decode(reply.value());
-              record->second->hasProperties = true;
-              schedulePublish();
+              setProperties(*record->second, TrayPropertyDecoding::decode(reply.value()));
             }
             // An item that did not answer stays unlisted until its next change signal.
             finishRead(key);
@@ -307,9 +334,7 @@ void TrayItemSource::readEachProperty(const QString& key) {
                 return;
               }
               // Missing properties keep their defaults; the item is kept.
-              record->second->item.properties = TrayPropertyDecoding::decode(*collected);
-              record->second->hasProperties = true;
-              schedulePublish();
+              setProperties(*record->second, TrayPropertyDecoding::decode(*collected));
               finishRead(key);
             });
   }
@@ -338,9 +363,7 @@ void TrayItemSource::readTitle(const QString& key) {
             if (record == records_.end() || reply.isError()) {
               return;
             }
-            TrayPropertyDecoding::apply(record->second->item.properties, QStringLiteral("Title"),
-                                        reply.value().variant());
-            schedulePublish();
+            applyProperty(*record->second, QStringLiteral("Title"), reply.value().variant());
           });
 }
 
@@ -352,17 +375,14 @@ void TrayItemSource::itemSignal(const QDBusMessage& message) {
   }
   const QString name = message.member();
   const QVariantList arguments = message.arguments();
-  TrayItemProperties& properties = record->second->item.properties;
   if (!record->second->hasProperties) {
     readAll(key);
   } else if (name == QLatin1String("NewTitle")) {
     readTitle(key);
   } else if (name == QLatin1String("NewStatus") && !arguments.isEmpty()) {
-    TrayPropertyDecoding::apply(properties, QStringLiteral("Status"), arguments.front());
-    schedulePublish();
+    applyProperty(*record->second, QStringLiteral("Status"), arguments.front());
   } else if (name == QLatin1String("XAyatanaNewLabel") && !arguments.isEmpty()) {
-    TrayPropertyDecoding::apply(properties, QStringLiteral("XAyatanaLabel"), arguments.front());
-    schedulePublish();
+    applyProperty(*record->second, QStringLiteral("XAyatanaLabel"), arguments.front());
   } else {
     readAll(key);
   }
@@ -370,6 +390,8 @@ void TrayItemSource::itemSignal(const QDBusMessage& message) {
 
 void TrayItemSource::ownerLeft(const QString& owner) {
   ownerWatcher_.removeWatchedService(owner);
+  ownerProcesses_.erase(owner);
+  ownerLookups_.erase(owner);
   std::vector<QString> gone;
   for (const auto& [key, record] : records_) {
     if (record->item.address.service == owner) {
@@ -382,11 +404,45 @@ void TrayItemSource::ownerLeft(const QString& owner) {
 }
 
 void TrayItemSource::forget(const QString& key) {
-  if (records_.erase(key) == 0) {
+  const auto record = records_.find(key);
+  if (record == records_.end()) {
     return;
   }
+  const bool wasListed = isListed(*record->second);
+  records_.erase(record);
   order_.erase(std::remove(order_.begin(), order_.end(), key), order_.end());
-  schedulePublish();
+  if (wasListed) {
+    schedulePublish();
+  }
+}
+
+bool TrayItemSource::isListed(const Record& record) const {
+  return record.hasProperties && record.hasOwner &&
+         record.item.ownerProcessIdentifier != ownProcess_;
+}
+
+void TrayItemSource::change(Record& record, const std::function<void(Record&)>& mutate) {
+  const bool wasListed = isListed(record);
+  mutate(record);
+  if (wasListed || isListed(record)) {
+    schedulePublish();
+  }
+}
+
+void TrayItemSource::setProperties(Record& record, TrayItemProperties properties) {
+  if (record.hasProperties && record.item.properties == properties) {
+    return;
+  }
+  change(record, [&properties](Record& changed) {
+    changed.item.properties = std::move(properties);
+    changed.hasProperties = true;
+  });
+}
+
+void TrayItemSource::applyProperty(Record& record, const QString& name, const QVariant& value) {
+  TrayItemProperties properties = record.item.properties;
+  TrayPropertyDecoding::apply(properties, name, value);
+  setProperties(record, std::move(properties));
 }
 
 void TrayItemSource::schedulePublish() {
@@ -398,20 +454,17 @@ void TrayItemSource::schedulePublish() {
 
 void TrayItemSource::publish() {
   publishScheduled_ = false;
+  // Only changes of listed items schedule this, so the new list differs from the last one.
   auto items = std::make_shared<std::vector<TrayItem>>();
   items->reserve(order_.size());
   for (const auto& key : order_) {
     const Record& record = *records_.at(key);
-    if (record.hasProperties && record.hasOwner &&
-        record.item.ownerProcessIdentifier != ownProcess_) {
+    if (isListed(record)) {
       items->push_back(record.item);
     }
   }
   {
     std::lock_guard lock(snapshotMutex_);
-    if (*snapshot_ == *items) {
-      return;
-    }
     snapshot_ = std::move(items);
   }
   if (itemsChanged_) {
@@ -425,8 +478,14 @@ TrayItemSource::Snapshot TrayItemSource::snapshot() const {
 }
 
 bool TrayItemSource::anotherHostShowsItems() const {
-  return watcher_ ? watcher_->hasHostOtherThan(connection_.baseService())
-                  : connection_.interface()->isServiceRegistered(kWatcherService).value();
+  return watcher_ ? watcher_->hasHostOtherThan(connection_.baseService()) : foreignWatcher_;
+}
+
+void TrayItemSource::hostsMayHaveChanged() {
+  const bool shown = anotherHostShowsItems();
+  if (std::exchange(anotherHostShown_, shown) != shown && hostsChanged_) {
+    hostsChanged_();
+  }
 }
 
 void TrayItemSource::callItem(const TrayItemAddress& address, const char* method, int x,

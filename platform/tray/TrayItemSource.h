@@ -44,8 +44,11 @@ class TrayItemSource final : public QObject {
   // Whether this process serves the watcher.
   bool ownsWatcher() const { return watcher_ != nullptr; }
   // Whether some other host may show the items (so this one cannot hide them): a watcher of
-  // another process, which comes with its own host, or other hosts registered with ours.
+  // another process, which comes with its own host, or other hosts registered with ours. Known
+  // without asking the bus.
   bool anotherHostShowsItems() const;
+  // Called on the main thread after `anotherHostShowsItems` changed.
+  void setHostsChanged(std::function<void()> callback) { hostsChanged_ = std::move(callback); }
   // Called on the main thread after the listed items changed (several changes that arrive
   // together are reported once).
   void setItemsChanged(std::function<void()> callback) { itemsChanged_ = std::move(callback); }
@@ -69,18 +72,26 @@ class TrayItemSource final : public QObject {
   struct Record;
 
   void joinWatcher();
+  void hostsMayHaveChanged();
   void readForeignWatcherList();
   void registerHost();
   void subscribeToItemSignals();
   void track(const QString& entry, const TrayItemAddress& address);
   void trackResolved(const QString& entry, const TrayItemAddress& address);
   void readOwnerProcess(const QString& key);
+  void setOwnerProcess(const QString& key, std::int32_t pid);
   void readAll(const QString& key);
   void readEachProperty(const QString& key);
   void readTitle(const QString& key);
   void finishRead(const QString& key);
   void ownerLeft(const QString& owner);
   void forget(const QString& key);
+  bool isListed(const Record& record) const;
+  // Changes a record and publishes the list when the record is or was listed.
+  void change(Record& record, const std::function<void(Record&)>& mutate);
+  // Keeps the record as it is when nothing differs.
+  void setProperties(Record& record, TrayItemProperties properties);
+  void applyProperty(Record& record, const QString& name, const QVariant& value);
   void schedulePublish();
   void publish();
   void callItem(const TrayItemAddress& address, const char* method, int x, int y) const;
@@ -93,10 +104,18 @@ class TrayItemSource final : public QObject {
   // By "<unique connection><path>"; insertion order kept in `order_`.
   std::map<QString, std::unique_ptr<Record>> records_;
   std::vector<QString> order_;
+  // The process behind each unique connection, asked once however many items it serves; and
+  // the records waiting for a question in flight.
+  std::map<QString, std::int32_t> ownerProcesses_;
+  std::map<QString, std::vector<QString>> ownerLookups_;
   std::uint64_t nextSequence_ = 0;
   bool publishScheduled_ = false;
   std::int32_t ownProcess_;
   std::function<void()> itemsChanged_;
+  std::function<void()> hostsChanged_;
+  // A watcher of another process serves the list.
+  bool foreignWatcher_ = false;
+  bool anotherHostShown_ = false;
 
   mutable std::mutex snapshotMutex_;
   Snapshot snapshot_;

@@ -4,3 +4,10 @@ target_compile_definitions(${PELLORA_SUITE} PRIVATE
   PELLORA_BUNDLE_EXECUTABLE="$<TARGET_FILE:pellora_main>")
 # The export's images are read back with Qt's image decoders.
 target_link_libraries(${PELLORA_SUITE} PRIVATE Qt6::Gui)
+# The tray item end-to-end test publishes the tray suite's raw item on a private bus and reads
+# the screen through Xlib.
+pkg_check_modules(PELLORA_ENDTOEND_X11 REQUIRED IMPORTED_TARGET x11)
+target_link_libraries(${PELLORA_SUITE} PRIVATE PkgConfig::PELLORA_ENDTOEND_X11)
+add_dependencies(${PELLORA_SUITE} pellora_test_tray_item)
+target_compile_definitions(${PELLORA_SUITE} PRIVATE
+  PELLORA_TEST_TRAY_ITEM="$<TARGET_FILE:pellora_test_tray_item>")

@@ -180,6 +180,34 @@ TEST_F(ControlCenterViewModelRefreshTest, ScanResultsRebuildOnlyWhenTheSnapshotC
   EXPECT_EQ(visibility.activationCount(), activations) << "hiding is off: nothing to activate";
 }
 
+TEST_F(ControlCenterViewModelRefreshTest, ANewLiveTextIsPickedUpWithoutRebuildingFirst) {
+  runAccessory(30, "com.example.clock", "Clock");
+  showStatusItem(30, "12:00");
+  auto& model = makeModel();
+  model.refreshAll(true);
+  settle();
+  clearAnnouncements();
+
+  // Nothing new to find: the list stays as it is, even though the workspace has changed.
+  runAccessory(31, "com.example.weather", "Weather");
+  model.refreshLiveStatus();
+  settle();
+  EXPECT_EQ(scansOf(30), 2u);
+  EXPECT_EQ(announcements("items"), 0);
+  EXPECT_EQ(ids(model.items()), std::vector<std::string>{"com.example.clock"});
+
+  accessibility.addMenuBarExtras(30, {FakeAccessibility::StatusItem{.title = "12:01"}});
+  model.refreshLiveStatus();
+  settle();
+  EXPECT_EQ(announcements("items"), 1);
+  EXPECT_EQ(model.liveAXSnapshot().at("com.example.clock").liveStatusText, "12:01");
+  const auto clock = std::find_if(model.items().begin(), model.items().end(), [](const auto& item) {
+    return item.bundleIdentifier == "com.example.clock";
+  });
+  ASSERT_NE(clock, model.items().end());
+  EXPECT_EQ(clock->liveStatusText, "12:01");
+}
+
 TEST_F(ControlCenterViewModelRefreshTest, WithoutTrustNoScanStartsAndTheLastSnapshotKeepsCounting) {
   runAccessory(30, "com.example.clock", "Clock");
   showStatusItem(30, "12:00");

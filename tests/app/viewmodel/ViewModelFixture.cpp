@@ -52,6 +52,7 @@ ControlCenterViewModel& ViewModelFixture::makeModel() {
       .menuBarAgentPlistURL = preferencesFile,
       .installDestination = installDestination,
       .preferredLanguages = [this] { return preferredLanguages; },
+      .trayHosts = &trayHosts,
   });
   announced_.clear();
   subscription_ =

@@ -23,6 +23,7 @@
 #include "fakes/FakeSystemLog.h"
 #include "fakes/FakeTerminationSignals.h"
 #include "fakes/FakeToolRunner.h"
+#include "fakes/FakeTrayHostPresence.h"
 #include "fakes/FakeVisibilityService.h"
 #include "fakes/FakeWindowList.h"
 #include "fakes/FakeWorkspace.h"
@@ -96,6 +97,7 @@ class ViewModelFixture : public ::testing::Test {
   FakeFileSystem files{directory.path()};
   FakeToolRunner tools;
   FakeCurrentApplication currentApplication;
+  FakeTrayHostPresence trayHosts;
   std::filesystem::path preferencesFile = directory / "Library/Preferences/MenuBarAgent.plist";
   std::filesystem::path layoutFile = directory / "Pellora/layout.json";
   std::filesystem::path ownBundleURL = "/Applications/Pellora.app";

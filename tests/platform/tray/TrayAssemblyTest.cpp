@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 
 // Before Qt: Qt's keyword macros would rewrite names in the core headers.
 #include "core/discovery/AccessibilityStatusScanner.h"
@@ -134,6 +135,30 @@ TEST_F(TrayAssemblyTest, ExportedMenusAreShownHereAndMenuOnlyItemsOpenThemOnTheP
   EXPECT_EQ(presenter_.shown[0].second, QPoint(120, 8));
   EXPECT_EQ(presenter_.shown[0].first.children.size(), 3u);
   EXPECT_FALSE(hasEvent("Activate 120 8"));
+}
+
+TEST_F(TrayAssemblyTest, ChangedTextsAreToldApartFromItemsThatComeAndGo) {
+  int itemsChanged = 0;
+  int textsChanged = 0;
+  assembly_->setItemsChanged([&] { ++itemsChanged; });
+  assembly_->setItemTextsChanged([&] { ++textsChanged; });
+  auto item = startRawItem({"--id", "texts-item", "--label", "1"});
+  ASSERT_TRUE(waitFor(appearanceDeadline, [&] { return itemsChanged == 1; }));
+  EXPECT_EQ(textsChanged, 0);
+
+  item->sendSignal(SIGUSR2);  // a new label
+  ASSERT_TRUE(waitFor(appearanceDeadline, [&] { return textsChanged == 1; }));
+  item->sendSignal(SIGUSR1);  // a new title
+  ASSERT_TRUE(waitFor(appearanceDeadline, [&] { return textsChanged == 2; }));
+  EXPECT_EQ(itemsChanged, 1);
+
+  auto second = startRawItem({"--id", "second-item"});
+  ASSERT_TRUE(waitFor(appearanceDeadline, [&] { return itemsChanged == 2; }));
+  const pid_t pid = second->pid();
+  second.reset();
+  ASSERT_TRUE(waitFor(appearanceDeadline, [&] { return itemsChanged == 3; }));
+  EXPECT_EQ(runningOwner(pid), nullptr);
+  EXPECT_EQ(textsChanged, 2);
 }
 
 TEST_F(TrayAssemblyTest, ItemsOfThisProcessAreNeverListed) {

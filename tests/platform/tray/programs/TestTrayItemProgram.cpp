@@ -8,7 +8,10 @@
 //   --getall fail        answer GetAll with an error (Get still works)
 //   --wrong-types        send Title as a number and IconPixmap as a string
 //   --bytes-title HEX    send Title as bytes (e.g. invalid UTF-8)
-//   --pixmap KIND        big-endian (a 2x1 image), mismatch, or huge
+//   --pixmap KIND        big-endian (a 2x1 image), mismatch, huge, or sizes (red 16x16, green
+//                        64x64, blue 128x128)
+//   --icon-name NAME     the icon name (default dialog-information)
+//   --icon-theme-path D  the item's own icon folder
 //   --hang               answer nothing at all
 //   --menu KIND          dbusmenu (a menu at /Menu, filled on AboutToShow) or none (/NO_DBUSMENU)
 // SIGUSR1 changes the title and emits NewTitle; SIGUSR2 changes the label and emits
@@ -143,6 +146,15 @@ class Item final : public QDBusVirtualObject {
     }
   }
 
+  // A square of one colour, given as its four bytes A, R, G, B.
+  static Pixmap square(int side, const char* argb) {
+    QByteArray bytes;
+    for (int pixel = 0; pixel < side * side; ++pixel) {
+      bytes.append(argb, 4);
+    }
+    return {side, side, bytes};
+  }
+
   QVariant pixmapValue() const {
     const QString kind = options_.value("--pixmap");
     if (kind == "big-endian") {
@@ -156,6 +168,11 @@ class Item final : public QDBusVirtualObject {
     if (kind == "huge") {
       return QVariant::fromValue(Pixmaps{{4096, 4096, QByteArray(16, '\x7f')}});
     }
+    if (kind == "sizes") {
+      return QVariant::fromValue(Pixmaps{square(16, "\xff\xff\x00\x00"),
+                                         square(64, "\xff\x00\xff\x00"),
+                                         square(128, "\xff\x00\x00\xff")});
+    }
     return QVariant::fromValue(Pixmaps{});
   }
 
@@ -164,7 +181,8 @@ class Item final : public QDBusVirtualObject {
                        {"Title", title_},
                        {"Category", "ApplicationStatus"},
                        {"Status", "Active"},
-                       {"IconName", "dialog-information"},
+                       {"IconName", options_.value("--icon-name", "dialog-information")},
+                       {"IconThemePath", options_.value("--icon-theme-path")},
                        {"IconPixmap", pixmapValue()},
                        {"ItemIsMenu", false}};
     if (!label_.isEmpty()) {

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "core/ports/TrayHostPresence.h"
+#include "core/runtime/ObserverList.h"
+#include "platform/tray/TrayItemSource.h"
+
+namespace pellora {
+
+// Other hosts of the desktop's tray items as the tray source sees them: a watcher of another
+// process (which comes with its host) or other hosts registered with this program's watcher.
+//
+// Threading: the main thread, whose Qt event loop delivers the bus traffic.
+class StatusNotifierHostPresence final : public TrayHostPresence {
+ public:
+  // Takes over the source's host notification; `source` must outlive this object.
+  explicit StatusNotifierHostPresence(TrayItemSource& source);
+  ~StatusNotifierHostPresence() override;
+
+  bool anotherHostShowsItems() const override { return source_.anotherHostShowsItems(); }
+  std::unique_ptr<Subscription> observe(std::function<void()> onChange) override;
+
+ private:
+  TrayItemSource& source_;
+  ObserverList<> observers_;
+};
+
+}  // namespace pellora

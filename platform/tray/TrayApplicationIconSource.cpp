@@ -1,0 +1,128 @@
+#include "platform/tray/TrayApplicationIconSource.h"
+
+#include <cstdlib>
+
+#include <QFile>
+#include <QImageReader>
+
+#include "platform/qt/QtApplicationIconSource.h"
+
+namespace pellora {
+namespace {
+
+namespace fs = std::filesystem;
+
+QImage readIcon(const fs::path& file, int pixels) {
+  QImageReader reader(QFile::decodeName(QByteArray(file.c_str())));
+  reader.setDecideFormatFromContent(true);
+  // Drawings are rendered at the wanted size rather than scaled from their nominal one.
+  if (reader.format() == "svg" || reader.format() == "svgz") {
+    reader.setScaledSize(QSize(pixels, pixels));
+  }
+  return reader.read();
+}
+
+// The item's picture whose side is nearest the wanted one; of two as near, the larger.
+const QImage* nearestPixmap(const std::vector<QImage>& pixmaps, int pixels) {
+  const QImage* best = nullptr;
+  int bestDistance = 0;
+  for (const QImage& pixmap : pixmaps) {
+    const int side = std::min(pixmap.width(), pixmap.height());
+    const int distance = std::abs(side - pixels);
+    if (!best || distance < bestDistance ||
+        (distance == bestDistance && side > std::min(best->width(), best->height()))) {
+      best = &pixmap;
+      bestDistance = distance;
+    }
+  }
+  return best;
+}
+
+std::optional<fs::path> folderOf(const QString& path) {
+  if (path.isEmpty()) {
+    return std::nullopt;
+  }
+  return fs::path(QFile::encodeName(path).toStdString());
+}
+
+}  // namespace
+
+TrayApplicationIconSource::TrayApplicationIconSource(std::shared_ptr<ApplicationIconSource> inner,
+                                                     const TrayItemSource& source,
+                                                     TrayIdentities& identities,
+                                                     std::shared_ptr<const IconTheme> theme)
+    : inner_(std::move(inner)),
+      source_(source),
+      identities_(identities),
+      theme_(std::move(theme)) {}
+
+template <typename Matches>
+std::optional<TrayApplicationIconSource::Owner> TrayApplicationIconSource::findOwner(
+    Matches matches) const {
+  for (const TrayItem& item : *source_.snapshot()) {
+    TrayIdentity identity = identities_.identify(item);
+    if (matches(identity)) {
+      return Owner{std::move(identity), item};
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<fs::path> TrayApplicationIconSource::applicationURL(
+    const std::string& bundleIdentifier) {
+  const auto owner = findOwner(
+      [&](const TrayIdentity& identity) { return identity.bundleIdentifier == bundleIdentifier; });
+  if (!owner) {
+    return inner_->applicationURL(bundleIdentifier);
+  }
+  if (owner->identity.entry) {
+    return owner->identity.entry->file;
+  }
+  return std::nullopt;
+}
+
+std::optional<IconBitmap> TrayApplicationIconSource::iconForFile(const fs::path& location,
+                                                                 int pixels) {
+  const auto owner = findOwner([&](const TrayIdentity& identity) {
+    return identity.entry && identity.entry->file == location;
+  });
+  return owner ? draw(*owner, pixels) : inner_->iconForFile(location, pixels);
+}
+
+std::optional<IconBitmap> TrayApplicationIconSource::runningApplicationIcon(
+    const std::string& bundleIdentifier, int pixels) {
+  const auto owner = findOwner(
+      [&](const TrayIdentity& identity) { return identity.bundleIdentifier == bundleIdentifier; });
+  return owner ? draw(*owner, pixels) : inner_->runningApplicationIcon(bundleIdentifier, pixels);
+}
+
+std::optional<IconBitmap> TrayApplicationIconSource::draw(const Owner& owner, int pixels) const {
+  if (pixels <= 0) {
+    return std::nullopt;
+  }
+  if (owner.identity.entry) {
+    if (auto bitmap = drawNamed(owner.identity.entry->icon, pixels, std::nullopt)) {
+      return bitmap;
+    }
+  }
+  const TrayItemProperties& properties = owner.item.properties;
+  if (auto bitmap = drawNamed(properties.iconName.toStdString(), pixels,
+                              folderOf(properties.iconThemePath))) {
+    return bitmap;
+  }
+  if (const QImage* pixmap = nearestPixmap(properties.iconPixmaps, pixels)) {
+    return QtApplicationIconSource::rasterizeToCGImage(*pixmap, pixels);
+  }
+  return std::nullopt;
+}
+
+std::optional<IconBitmap> TrayApplicationIconSource::drawNamed(
+    const std::string& name, int pixels, const std::optional<fs::path>& folder) const {
+  const auto file = theme_->find(name, pixels, folder);
+  if (!file) {
+    return std::nullopt;
+  }
+  return QtApplicationIconSource::rasterizeToCGImage(readIcon(*file, pixels), pixels);
+}
+
+}  // namespace pellora

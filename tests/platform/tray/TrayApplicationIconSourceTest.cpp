@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+// Before Qt: Qt's keyword macros would rewrite names in the core headers.
+#include "core/icons/IconCache.h"
+#include "fakes/FakeApplicationIconSource.h"
+
+#include <QImage>
+
+#include "TrayBusFixture.h"
+#include "platform/tray/TrayApplicationIconSource.h"
+
+namespace pellora::testing {
+namespace {
+
+constexpr std::uint32_t kRed = 0xffff0000;
+constexpr std::uint32_t kGreen = 0xff00ff00;
+constexpr std::uint32_t kBlue = 0xff0000ff;
+constexpr std::uint32_t kYellow = 0xffffff00;
+constexpr std::uint32_t kInnerColour = 0xff123456;
+constexpr int kPixels = IconBitmap::kPixelSize;
+
+void writeSquare(const std::filesystem::path& file, int side, std::uint32_t argb) {
+  std::filesystem::create_directories(file.parent_path());
+  QImage image(side, side, QImage::Format_ARGB32);
+  image.fill(argb);
+  ASSERT_TRUE(image.save(QString::fromStdString(file.string()), "PNG"));
+}
+
+std::uint32_t centreOf(const std::optional<IconBitmap>& bitmap) {
+  if (!bitmap || !bitmap->isSquareOf(kPixels)) {
+    return 0;
+  }
+  return bitmap->argbPremultiplied[static_cast<std::size_t>(kPixels / 2 * kPixels + kPixels / 2)];
+}
+
+class TrayApplicationIconSourceTest : public TrayBusFixture {
+ protected:
+  void SetUp() override {
+    TrayBusFixture::SetUp();
+    // A theme with the same icon at two sizes; the one nearer the tiles' size must win.
+    writeFile(data_ / "icons/hicolor/index.theme",
+              "[Icon Theme]\nName=Hicolor\nDirectories=16x16/apps,64x64/apps\n\n"
+              "[16x16/apps]\nSize=16\nType=Fixed\n\n[64x64/apps]\nSize=64\nType=Fixed\n");
+    writeSquare(data_ / "icons/hicolor/16x16/apps/notes.png", 16, kRed);
+    writeSquare(data_ / "icons/hicolor/64x64/apps/notes.png", 64, kBlue);
+    writeSquare(data_ / "own/flat-icon.png", 22, kGreen);
+    writeSquare(data_ / "own/notes.png", 22, kYellow);
+    writeSquare(data_ / "own-theme/hicolor/22x22/apps/deep-icon.png", 22, kYellow);
+    writeSquare(data_ / "own-theme/hicolor/96x96/apps/deep-icon.png", 96, kGreen);
+    writeSquare(data_ / "loose/anywhere.png", 30, kYellow);
+    identities_ = std::make_unique<TrayIdentities>(
+        std::make_shared<DesktopEntryIndex>(std::vector{data_.path()}, std::vector<std::string>{}),
+        ProcessTable());
+    inner_ = std::make_shared<FakeApplicationIconSource>();
+    icons_ = std::make_unique<TrayApplicationIconSource>(
+        inner_, *source_, *identities_,
+        std::make_shared<IconTheme>("hicolor", std::vector{data_ / "icons"},
+                                    std::vector{data_ / "pixmaps"}));
+  }
+
+  void writeEntry(const std::string& id, const std::string& windowClass, const std::string& icon) {
+    writeFile(data_ / ("applications/" + id + ".desktop"),
+              "[Desktop Entry]\nType=Application\nName=" + id + "\nExec=" + id +
+                  "\nStartupWMClass=" + windowClass + "\nIcon=" + icon + "\n");
+  }
+
+  std::unique_ptr<ChildProcess> startListed(const std::vector<std::string>& options) {
+    auto item = startRawItem(options);
+    EXPECT_TRUE(waitFor(appearanceDeadline, [&] { return itemOf(item->pid()).has_value(); }));
+    return item;
+  }
+
+  TemporaryDirectory data_;
+  std::unique_ptr<TrayIdentities> identities_;
+  std::shared_ptr<FakeApplicationIconSource> inner_;
+  std::unique_ptr<TrayApplicationIconSource> icons_;
+};
+
+TEST_F(TrayApplicationIconSourceTest,
+       AnOwnerWithADesktopEntryShowsTheEntrysThemeIconNearestInSize) {
+  writeEntry("org.example.Notes", "notes-item", "notes");
+  auto item = startListed({"--id", "notes-item", "--pixmap", "sizes"});
+  const auto location = icons_->applicationURL("org.example.Notes");
+  EXPECT_EQ(location, data_ / "applications/org.example.Notes.desktop");
+  // As the icon cache draws it off the main queue: through the location.
+  EXPECT_EQ(centreOf(IconCache::decodeRasterCGImage(*icons_, "org.example.Notes", std::nullopt)),
+            kBlue);
+  EXPECT_TRUE(inner_->drawnLocations().empty());
+}
+
+struct FallbackCase {
+  const char* name;
+  // The entry's icon; no entry at all when null.
+  const char* entryIcon;
+  std::vector<std::string> itemOptions;
+  std::uint32_t expected;
+};
+
+void PrintTo(const FallbackCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class TrayIconFallbackTest : public TrayApplicationIconSourceTest,
+                             public ::testing::WithParamInterface<FallbackCase> {};
+
+TEST_P(TrayIconFallbackTest, TheFirstIconThatCanBeFoundIsShown) {
+  const FallbackCase& c = GetParam();
+  std::vector<std::string> options{"--id", "fallback-item"};
+  for (std::string option : c.itemOptions) {
+    const auto at = option.find("$DATA");
+    if (at != std::string::npos) {
+      option.replace(at, 5, data_.path().string());
+    }
+    options.push_back(option);
+  }
+  if (c.entryIcon) {
+    writeEntry("org.example.Fallback", "fallback-item", c.entryIcon);
+  }
+  auto item = startListed(options);
+  const std::string bundle = c.entryIcon ? "org.example.Fallback" : "fallback-item";
+  const auto icon = c.entryIcon ? IconCache::decodeRasterCGImage(*icons_, bundle, std::nullopt)
+                                : icons_->runningApplicationIcon(bundle, kPixels);
+  EXPECT_EQ(centreOf(icon), c.expected) << std::hex << centreOf(icon);
+  if (!c.entryIcon) {
+    // No entry: nothing to draw off the main queue, the running application answers.
+    EXPECT_EQ(icons_->applicationURL(bundle), std::nullopt);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Icons, TrayIconFallbackTest,
+    ::testing::Values(
+        FallbackCase{"EntryIconMissingGivesTheItemsFlatFolder",
+                     "not-installed",
+                     {"--icon-name", "flat-icon", "--icon-theme-path", "$DATA/own"},
+                     kGreen},
+        FallbackCase{"ItemsFolderAsThemesNearestSize",
+                     nullptr,
+                     {"--icon-name", "deep-icon", "--icon-theme-path", "$DATA/own-theme"},
+                     kGreen},
+        FallbackCase{"ItemsFolderBeforeTheTheme",
+                     nullptr,
+                     {"--icon-name", "notes", "--icon-theme-path", "$DATA/own"},
+                     kYellow},
+        FallbackCase{
+            "ItemsNameThroughTheTheme",
+            nullptr,
+            {"--icon-name", "notes", "--icon-theme-path", "$DATA/own-theme", "--pixmap", "sizes"},
+            kBlue},
+        FallbackCase{
+            "IconNameAsAFile", nullptr, {"--icon-name", "$DATA/loose/anywhere.png"}, kYellow},
+        FallbackCase{"PixmapNearestInSize",
+                     nullptr,
+                     {"--icon-name", "not-installed", "--pixmap", "sizes"},
+                     kGreen},
+        FallbackCase{"EntryIconMissingGivesThePixmap",
+                     "not-installed",
+                     {"--icon-name", "", "--pixmap", "sizes"},
+                     kGreen},
+        FallbackCase{"NothingAtAll", nullptr, {"--icon-name", "not-installed"}, 0u}),
+    [](const ::testing::TestParamInfo<FallbackCase>& row) { return std::string(row.param.name); });
+
+TEST_F(TrayApplicationIconSourceTest, EverythingElseIsTheWrappedSources) {
+  inner_->registerApplication("org.example.Other", "/Applications/Other.app");
+  inner_->setFileIcon("/Applications/Other.app", FakeApplicationIconSource::solid(kInnerColour));
+  inner_->setRunningIcon("org.example.Other", FakeApplicationIconSource::solid(kInnerColour));
+  auto item = startListed({"--id", "listed-item", "--pixmap", "sizes"});
+  EXPECT_EQ(icons_->applicationURL("org.example.Other"), "/Applications/Other.app");
+  EXPECT_EQ(centreOf(icons_->iconForFile("/Applications/Other.app", kPixels)), kInnerColour);
+  EXPECT_EQ(centreOf(icons_->runningApplicationIcon("org.example.Other", kPixels)), kInnerColour);
+  EXPECT_EQ(inner_->runningIconRequests(), std::vector<std::string>{"org.example.Other"});
+  EXPECT_EQ(centreOf(icons_->runningApplicationIcon("listed-item", kPixels)), kGreen);
+}
+
+TEST_F(TrayApplicationIconSourceTest, AnOwnerThatLeftIsNoLongerAnswered) {
+  auto item = startListed({"--id", "leaving-item", "--pixmap", "sizes"});
+  ASSERT_EQ(centreOf(icons_->runningApplicationIcon("leaving-item", kPixels)), kGreen);
+  const pid_t pid = item->pid();
+  item.reset();
+  ASSERT_TRUE(waitFor(appearanceDeadline, [&] { return !itemOf(pid).has_value(); }));
+  EXPECT_EQ(icons_->runningApplicationIcon("leaving-item", kPixels), std::nullopt);
+  EXPECT_EQ(inner_->runningIconRequests(), std::vector<std::string>{"leaving-item"});
+}
+
+}  // namespace
+}  // namespace pellora::testing
