@@ -76,12 +76,9 @@ std::optional<fs::path> existingIcon(const fs::path& folder, const std::string& 
   return std::nullopt;
 }
 
-// The side in pixels a folder such as "22x22", "22x22@2" or "scalable" stands for; 0 when its
-// name tells nothing, a very large side for scalable pictures.
+// The side in pixels a folder such as "22x22" or "22x22@2" stands for; 0 when its name tells
+// nothing.
 int sideOfFolderName(const std::string& folder) {
-  if (folder == "scalable") {
-    return std::numeric_limits<int>::max() / 2;
-  }
   int side = 0;
   const auto [end, error] = std::from_chars(folder.data(), folder.data() + folder.size(), side);
   if (error != std::errc() || end == folder.data() + folder.size() || *end != 'x') {
@@ -92,6 +89,20 @@ int sideOfFolderName(const std::string& folder) {
     std::from_chars(folder.data() + at + 1, folder.data() + folder.size(), scale);
   }
   return side * std::max(1, scale);
+}
+
+// How far a file's folders (relative to the searched root) are from the wanted size: a scalable
+// drawing fits any size, a folder that names no size is the last resort.
+long distanceOfFolders(const fs::path& folders, int pixels) {
+  int side = 0;
+  for (const auto& part : folders) {
+    if (part == "scalable") {
+      return 0;
+    }
+    side = std::max(side, sideOfFolderName(part.string()));
+  }
+  return side == 0 ? std::numeric_limits<long>::max() - 1
+                   : std::labs(static_cast<long>(side) - pixels);
 }
 
 // Searches an application's own folder laid out as themes, without an index: the folder names
@@ -110,12 +121,7 @@ std::optional<fs::path> findWithoutIndex(const fs::path& root, const std::string
                                          extension) == std::end(kExtensions)) {
       continue;
     }
-    int side = 0;
-    for (const auto& part : file.parent_path().lexically_relative(root)) {
-      side = std::max(side, sideOfFolderName(part.string()));
-    }
-    const long distance = side == 0 ? std::numeric_limits<long>::max() - 1
-                                    : std::labs(static_cast<long>(side) - pixels);
+    const long distance = distanceOfFolders(file.parent_path().lexically_relative(root), pixels);
     if (distance < bestDistance) {
       best = file;
       bestDistance = distance;

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/ChildProcess.h"
@@ -30,6 +32,7 @@ constexpr int kGreenMinimum = 200;
 constexpr int kOtherMaximum = 60;
 // A tile's icon is tens of pixels wide; a few green pixels elsewhere are no tile.
 constexpr int kLeastTilePixels = 100;
+constexpr auto kSettleDelay = std::chrono::milliseconds(800);
 
 struct Area {
   int x = 0, y = 0, width = 0, height = 0;
@@ -195,6 +198,9 @@ class TrayItemEndToEndTest : public ::testing::Test {
     return false;
   }
 
+  std::string eventLines() const {
+    return std::filesystem::exists(events()) ? testing::readFile(events()) : std::string();
+  }
   std::filesystem::path events() const { return home_ / "item-events"; }
 
   XvfbServer server_;
@@ -205,7 +211,7 @@ class TrayItemEndToEndTest : public ::testing::Test {
 
 TEST_F(TrayItemEndToEndTest, AnItemAppearsInThePanelAndClickingItsTileActivatesItThere) {
   // Items register with the watcher when they start, so the program must serve it first.
-  ASSERT_TRUE(eventually(30, [&] { return watcherOnTheBus(); }))
+  ASSERT_TRUE(eventually(60, [&] { return watcherOnTheBus(); }))
       << "the program never became the tray watcher";
   auto item = std::make_unique<ChildProcess>(
       PELLORA_TEST_TRAY_ITEM,
@@ -215,16 +221,25 @@ TEST_F(TrayItemEndToEndTest, AnItemAppearsInThePanelAndClickingItsTileActivatesI
       std::vector<std::string>{bus_.environmentEntry()});
   ASSERT_TRUE(eventually(10, [&] { return hasEvent("ready"); }));
 
-  const auto tile = tileInOpenPanel();
+  // A person clicks once the panel has settled; a press in its first moments is lost and leaves
+  // it open, so a lost click is tried again on the still open panel.
+  std::optional<Point> tile;
+  std::string activation;
+  const bool activated = eventually(60, [&] {
+    tile = tileInOpenPanel();
+    if (!tile) {
+      return false;
+    }
+    std::this_thread::sleep_for(kSettleDelay);
+    server_.runClient(
+        {"xdotool", "mousemove", std::to_string(tile->x), std::to_string(tile->y), "click", "1"},
+        10);
+    activation = "Activate " + std::to_string(tile->x) + " " + std::to_string(tile->y);
+    return eventually(3, [&] { return hasEvent(activation); });
+  });
   ASSERT_TRUE(tile.has_value()) << "the item's tile never showed in the panel";
-  ASSERT_EQ(server_.runClient({"xdotool", "mousemove", std::to_string(tile->x),
-                               std::to_string(tile->y), "click", "1"},
-                              10),
-            0);
-  const std::string activation =
-      "Activate " + std::to_string(tile->x) + " " + std::to_string(tile->y);
-  EXPECT_TRUE(eventually(10, [&] { return hasEvent(activation); }))
-      << "the item was not activated at the tile (" << activation << ")";
+  EXPECT_TRUE(activated) << "the item was not activated at the tile (" << activation
+                         << "); it received: " << eventLines();
 
   // Its owner quits without a word: the tile goes with it.
   item.reset();

@@ -48,6 +48,11 @@ class TrayApplicationIconSourceTest : public TrayBusFixture {
     writeSquare(data_ / "own-theme/hicolor/22x22/apps/deep-icon.png", 22, kYellow);
     writeSquare(data_ / "own-theme/hicolor/96x96/apps/deep-icon.png", 96, kGreen);
     writeSquare(data_ / "loose/anywhere.png", 30, kYellow);
+    // A drawing fits any size, so it wins over a small picture of the same icon.
+    writeSquare(data_ / "own-theme/hicolor/16x16/apps/vector-icon.png", 16, kRed);
+    writeFile(data_ / "own-theme/hicolor/scalable/apps/vector-icon.svg",
+              "<svg xmlns='http://www.w3.org/2000/svg' width='8' height='8'>"
+              "<rect width='8' height='8' fill='#0000ff'/></svg>");
     identities_ = std::make_unique<TrayIdentities>(
         std::make_shared<DesktopEntryIndex>(std::vector{data_.path()}, std::vector<std::string>{}),
         ProcessTable());
@@ -138,6 +143,10 @@ INSTANTIATE_TEST_SUITE_P(
                      nullptr,
                      {"--icon-name", "deep-icon", "--icon-theme-path", "$DATA/own-theme"},
                      kGreen},
+        FallbackCase{"ItemsScalableDrawing",
+                     nullptr,
+                     {"--icon-name", "vector-icon", "--icon-theme-path", "$DATA/own-theme"},
+                     kBlue},
         FallbackCase{"ItemsFolderBeforeTheTheme",
                      nullptr,
                      {"--icon-name", "notes", "--icon-theme-path", "$DATA/own"},
