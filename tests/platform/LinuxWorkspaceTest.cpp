@@ -204,8 +204,17 @@ TEST(LinuxWorkspaceProcessTest, RunningAccessoryApplicationIsDiscoveredAndCanBeT
 
   FixedApplicationFolders folders({apps.path()});
   MenuBarAgentPlistReader::metadataCache().removeAll();
-  const auto discovered = MenuBarAgentPlistReader::discoverRunningAccessoryApps(
-      std::nullopt, running, {bundles, folders});
+  // Only this test's processes: other programs' bundles may run on the machine meanwhile.
+  std::vector<std::shared_ptr<RunningApplication>> ours;
+  const auto folder = std::filesystem::weakly_canonical(apps.path());
+  for (const auto& application : running) {
+    const auto url = application->bundleURL();
+    if (url && std::filesystem::weakly_canonical(*url).parent_path() == folder) {
+      ours.push_back(application);
+    }
+  }
+  const auto discovered =
+      MenuBarAgentPlistReader::discoverRunningAccessoryApps(std::nullopt, ours, {bundles, folders});
   ASSERT_EQ(discovered.size(), 1u) << "the regular editor is no menu bar application";
   EXPECT_EQ(discovered[0].bundleIdentifier, "com.example.meter");
   EXPECT_EQ(discovered[0].displayName, "Meter Pro");

@@ -254,6 +254,10 @@ void PelloraDesktop::click(int x, int y, int button) {
   XFlush(display_);
 }
 
+bool PelloraDesktop::compositorRunning() const {
+  return XGetSelectionOwner(display_, XInternAtom(display_, "_NET_WM_CM_S0", False)) != 0;
+}
+
 bool PelloraDesktop::keyboardHeld() const {
   const Window root = DefaultRootWindow(display_);
   if (XGrabKeyboard(display_, root, False, GrabModeAsync, GrabModeAsync, CurrentTime) ==

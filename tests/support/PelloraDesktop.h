@@ -84,6 +84,8 @@ class PelloraDesktop {
   void click(int x, int y, int button);
   // Whether some client holds the keyboard (an open panel or menu does).
   bool keyboardHeld() const;
+  // Whether a compositing manager runs (owns the screen's "_NET_WM_CM_S0" selection).
+  bool compositorRunning() const;
 
   // The program's resident set.
   double residentMegabytes() const;

@@ -34,7 +34,7 @@ class ApplicationEndToEndTest : public ::testing::Test {
       compositor_ = std::make_unique<ChildProcess>(
           "/usr/bin/xcompmgr", std::vector<std::string>{},
           std::vector<std::string>{"DISPLAY=" + desktop_->server().display()});
-      ASSERT_TRUE(eventually(10, [&] { return desktop_->pixel(0, 0) != 0; }))
+      ASSERT_TRUE(eventually(10, [&] { return desktop_->compositorRunning(); }))
           << "xcompmgr did not start (scripts/setup.sh installs it)";
     }
     // The process ends through exit() with its objects alive.

@@ -11,3 +11,5 @@ target_link_libraries(${PELLORA_SUITE} PRIVATE PkgConfig::PELLORA_ENDTOEND_X11)
 add_dependencies(${PELLORA_SUITE} pellora_test_tray_item)
 target_compile_definitions(${PELLORA_SUITE} PRIVATE
   PELLORA_TEST_TRAY_ITEM="$<TARGET_FILE:pellora_test_tray_item>")
+# Starts programs from bundles or reads which ones run (see tests/CMakeLists.txt).
+set(PELLORA_SUITE_TEST_PROPERTIES RESOURCE_LOCK running-bundles)
