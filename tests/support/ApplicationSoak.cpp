@@ -1,6 +1,7 @@
 #include "support/ApplicationSoak.h"
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -78,7 +79,11 @@ ApplicationSoak::ApplicationSoak(Options options)
                 .screenWidth = kScreenWidth,
                 .screenHeight = kScreenHeight,
                 .withTray = true}),
-      applications_(home_ / "Applications", "Soak Agent", "com.example.soak.agent") {}
+      // The program lists every bundled application running on the machine, other runs' too:
+      // names and identifiers carry this run's process id, and the leading digits sort this
+      // run's first application before any other as the board's first card.
+      applications_(home_ / "Applications", "00 Soak " + std::to_string(getpid()) + " Agent",
+                    "com.example.soak" + std::to_string(getpid()) + ".agent") {}
 
 ApplicationSoak::Outcome ApplicationSoak::start() {
   if (!desktop_.ready()) {
@@ -207,14 +212,6 @@ ApplicationSoak::Outcome ApplicationSoak::trayCycle() {
 }
 
 ApplicationSoak::Outcome ApplicationSoak::chooseFromMenu(int rowY) {
-  const auto menuShown = [&] {
-    for (const auto& window : desktop_.programWindows()) {
-      if (window.id != panelWindow_ && window.id != settingsWindow_ && window.width > 100) {
-        return true;
-      }
-    }
-    return false;
-  };
   std::optional<PelloraDesktop::WindowBox> menu;
   const auto findMenu = [&] {
     for (const auto& window : desktop_.programWindows()) {
@@ -237,11 +234,15 @@ ApplicationSoak::Outcome ApplicationSoak::chooseFromMenu(int rowY) {
   }
   // The row is clicked: which row the keys would start from depends on where the pointer was
   // when the menu opened under it, and a count from the wrong row can end on Quit.
-  desktop_.click(menu->x + kMenuRowX, menu->y + rowY, 1);
-  if (!eventually(kStepSeconds, [&] { return !menuShown(); })) {
-    return "the menu did not close";
+  // A menu just mapped may not take the click yet; it is clicked again while it stays open.
+  for (int press = 0; press < kPresses; ++press) {
+    desktop_.click(menu->x + kMenuRowX, menu->y + rowY, 1);
+    if (eventually(kPressSeconds, [&] { return !desktop_.isMapped(menu->id); })) {
+      return std::nullopt;
+    }
+    ++lostPresses_;
   }
-  return std::nullopt;
+  return "the menu did not close";
 }
 
 ApplicationSoak::Outcome ApplicationSoak::menuToggle() {
