@@ -22,6 +22,9 @@ constexpr int kScreenHeight = 800;
 // others start and quit.
 constexpr int kApplications = 8;
 constexpr int kInitiallyRunning = 4;
+// The panel's window is wider than the status menu and narrower than the settings window.
+constexpr int kPanelMinimumWidth = 300;
+constexpr int kPanelMaximumWidth = 800;
 // Points in the settings window, from its top left corner: the row through the first line of
 // cards of the board's panel zone, where the zone starts, and the hiding switch at the bottom of
 // the sidebar. The board has two or three columns of cards depending on its scroll bar, so the
@@ -97,7 +100,7 @@ ApplicationSoak::Outcome ApplicationSoak::start() {
   // The launch makes the panel's window ahead of its first opening.
   if (!eventually(kStartSeconds, [&] {
         for (const auto& window : desktop_.programWindows(true)) {
-          if (window.width > 300 && window.width < 600) {
+          if (window.width >= kPanelMinimumWidth && window.width < kPanelMaximumWidth) {
             panelWindow_ = window.id;
           }
         }
@@ -116,7 +119,17 @@ ApplicationSoak::Outcome ApplicationSoak::start() {
 }
 
 bool ApplicationSoak::panelShown() const {
-  return desktop_.isMapped(panelWindow_);
+  if (desktop_.isMapped(panelWindow_)) {
+    return true;
+  }
+  // The panel may be made anew (a change of its width does); it is told by its size then.
+  for (const auto& window : desktop_.programWindows()) {
+    if (window.id != settingsWindow_ && window.width >= kPanelMinimumWidth &&
+        window.width < kPanelMaximumWidth) {
+      return true;
+    }
+  }
+  return false;
 }
 
 bool ApplicationSoak::settingsShown() const {
