@@ -41,8 +41,8 @@ constexpr int kHidingSwitchX = 167, kHidingSwitchY = 543;
 constexpr unsigned long kZoneColour = 0xFFFFFF;
 // Points in the status menu, from its top left corner: its settings row and its hiding row.
 constexpr int kMenuRowX = 60;
-constexpr int kMenuSettings = 33;
-constexpr int kMenuHidingToggle = 78;
+constexpr int kMenuSettingsRowY = 33;
+constexpr int kMenuHidingRowY = 78;
 
 constexpr double kStartSeconds = 60;
 constexpr double kStepSeconds = 10;
@@ -259,7 +259,7 @@ ApplicationSoak::Outcome ApplicationSoak::chooseFromMenu(int rowY) {
 }
 
 ApplicationSoak::Outcome ApplicationSoak::menuToggle() {
-  if (auto problem = chooseFromMenu(kMenuHidingToggle)) {
+  if (auto problem = chooseFromMenu(kMenuHidingRowY)) {
     return problem;
   }
   expectedHiding_ = !expectedHiding_;
@@ -294,7 +294,7 @@ bool ApplicationSoak::openNameEditor(const PelloraDesktop::WindowBox& window) {
 }
 
 ApplicationSoak::Outcome ApplicationSoak::boardEdit() {
-  if (auto problem = chooseFromMenu(kMenuSettings)) {
+  if (auto problem = chooseFromMenu(kMenuSettingsRowY)) {
     return problem;
   }
   std::optional<PelloraDesktop::WindowBox> window;
