@@ -15,11 +15,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "support/FakeApplications.h"
 #include "support/PelloraDesktop.h"
@@ -46,6 +48,17 @@ constexpr int kSidebarX = 100, kSidebarY = 300;
 // count from whichever row the pointer made current when the menu opened under it.
 constexpr int kMenuRowX = 60;
 constexpr int kMenuSettingsRowY = 33;
+
+// The median and 95th percentile of the iterations' times, as counters in milliseconds (the
+// benchmark library reports the mean only).
+void reportSpread(benchmark::State& state, std::vector<double> times) {
+  if (times.empty()) {
+    return;
+  }
+  std::sort(times.begin(), times.end());
+  state.counters["median_ms"] = times[times.size() / 2] * 1000;
+  state.counters["p95_ms"] = times[(times.size() * 95 + 99) / 100 - 1] * 1000;
+}
 
 double seconds(Clock::time_point since) {
   return std::chrono::duration<double>(Clock::now() - since).count();
@@ -256,19 +269,31 @@ void BM_ShortcutToPanelPaintedWith(benchmark::State& state) {
   waitFor([&] { return app.keyboardHeld(); });
   app.pressEscape();
   waitFor([&] { return !app.panelPainted(); });
+  std::vector<double> times;
+  int lostPresses = 0;
   for (auto _ : state) {
-    const auto pressed = Clock::now();
-    app.pressShortcut();
-    if (!waitFor([&] { return app.panelPainted(); })) {
+    // A press that does not open the panel within the limit is counted and repeated; the time is
+    // that of the press that opened it.
+    auto pressed = Clock::now();
+    bool opened = false;
+    for (int press = 0; press < 3 && !opened; ++press) {
+      pressed = Clock::now();
+      app.pressShortcut();
+      opened = waitFor([&] { return app.panelPainted(); }, 5);
+      lostPresses += opened ? 0 : 1;
+    }
+    if (!opened) {
       state.SkipWithError("the panel did not open");
       return;
     }
-    state.SetIterationTime(seconds(pressed));
+    times.push_back(seconds(pressed));
+    state.SetIterationTime(times.back());
     waitFor([&] { return app.keyboardHeld(); });
     app.pressEscape();
     waitFor([&] { return !app.panelPainted(); });
   }
-  state.counters["lost_presses"] = app.lostPresses;
+  reportSpread(state, times);
+  state.counters["lost_presses"] = lostPresses;
 }
 BENCHMARK(BM_ShortcutToPanelPaintedWith)
     ->Arg(20)
@@ -315,6 +340,7 @@ void BM_MenuToSettingsShownWith(benchmark::State& state) {
     window = desktop.windowAtLeast(800, 500);
     return window && desktop.pixel(window->x + kSidebarX, window->y + kSidebarY) != 0;
   };
+  std::vector<double> times;
   for (auto _ : state) {
     const auto menu = openStatusMenu(desktop);
     if (!menu) {
@@ -327,13 +353,15 @@ void BM_MenuToSettingsShownWith(benchmark::State& state) {
       state.SkipWithError("the settings window did not show");
       return;
     }
-    state.SetIterationTime(seconds(pressed));
+    times.push_back(seconds(pressed));
+    state.SetIterationTime(times.back());
     desktop.pressKeys({"Escape"});
     if (!waitFor([&] { return !desktop.isMapped(window->id); })) {
       state.SkipWithError("Escape did not close the settings window");
       return;
     }
   }
+  reportSpread(state, times);
 }
 BENCHMARK(BM_MenuToSettingsShownWith)
     ->Arg(20)

@@ -1,6 +1,7 @@
 #include "support/ApplicationSoak.h"
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -21,6 +22,9 @@ constexpr int kScreenHeight = 800;
 // others start and quit.
 constexpr int kApplications = 8;
 constexpr int kInitiallyRunning = 4;
+// The panel's window is wider than the status menu and narrower than the settings window.
+constexpr int kPanelMinimumWidth = 300;
+constexpr int kPanelMaximumWidth = 800;
 // Points in the settings window, from its top left corner: the row through the first line of
 // cards of the board's panel zone, where the zone starts, and the hiding switch at the bottom of
 // the sidebar. The board has two or three columns of cards depending on its scroll bar, so the
@@ -37,8 +41,8 @@ constexpr int kHidingSwitchX = 167, kHidingSwitchY = 543;
 constexpr unsigned long kZoneColour = 0xFFFFFF;
 // Points in the status menu, from its top left corner: its settings row and its hiding row.
 constexpr int kMenuRowX = 60;
-constexpr int kMenuSettings = 33;
-constexpr int kMenuHidingToggle = 78;
+constexpr int kMenuSettingsRowY = 33;
+constexpr int kMenuHidingRowY = 78;
 
 constexpr double kStartSeconds = 60;
 constexpr double kStepSeconds = 10;
@@ -78,7 +82,11 @@ ApplicationSoak::ApplicationSoak(Options options)
                 .screenWidth = kScreenWidth,
                 .screenHeight = kScreenHeight,
                 .withTray = true}),
-      applications_(home_ / "Applications", "Soak Agent", "com.example.soak.agent") {}
+      // The program lists every bundled application running on the machine, other runs' too:
+      // names and identifiers carry this run's process id, and the leading digits sort this
+      // run's first application before any other as the board's first card.
+      applications_(home_ / "Applications", "00 Soak " + std::to_string(getpid()) + " Agent",
+                    "com.example.soak" + std::to_string(getpid()) + ".agent") {}
 
 ApplicationSoak::Outcome ApplicationSoak::start() {
   if (!desktop_.ready()) {
@@ -92,7 +100,7 @@ ApplicationSoak::Outcome ApplicationSoak::start() {
   // The launch makes the panel's window ahead of its first opening.
   if (!eventually(kStartSeconds, [&] {
         for (const auto& window : desktop_.programWindows(true)) {
-          if (window.width > 300 && window.width < 600) {
+          if (window.width >= kPanelMinimumWidth && window.width < kPanelMaximumWidth) {
             panelWindow_ = window.id;
           }
         }
@@ -111,7 +119,17 @@ ApplicationSoak::Outcome ApplicationSoak::start() {
 }
 
 bool ApplicationSoak::panelShown() const {
-  return desktop_.isMapped(panelWindow_);
+  if (desktop_.isMapped(panelWindow_)) {
+    return true;
+  }
+  // The panel may be made anew (a change of its width does); it is told by its size then.
+  for (const auto& window : desktop_.programWindows()) {
+    if (window.id != settingsWindow_ && window.width >= kPanelMinimumWidth &&
+        window.width < kPanelMaximumWidth) {
+      return true;
+    }
+  }
+  return false;
 }
 
 bool ApplicationSoak::settingsShown() const {
@@ -207,14 +225,6 @@ ApplicationSoak::Outcome ApplicationSoak::trayCycle() {
 }
 
 ApplicationSoak::Outcome ApplicationSoak::chooseFromMenu(int rowY) {
-  const auto menuShown = [&] {
-    for (const auto& window : desktop_.programWindows()) {
-      if (window.id != panelWindow_ && window.id != settingsWindow_ && window.width > 100) {
-        return true;
-      }
-    }
-    return false;
-  };
   std::optional<PelloraDesktop::WindowBox> menu;
   const auto findMenu = [&] {
     for (const auto& window : desktop_.programWindows()) {
@@ -237,15 +247,19 @@ ApplicationSoak::Outcome ApplicationSoak::chooseFromMenu(int rowY) {
   }
   // The row is clicked: which row the keys would start from depends on where the pointer was
   // when the menu opened under it, and a count from the wrong row can end on Quit.
-  desktop_.click(menu->x + kMenuRowX, menu->y + rowY, 1);
-  if (!eventually(kStepSeconds, [&] { return !menuShown(); })) {
-    return "the menu did not close";
+  // A menu just mapped may not take the click yet; it is clicked again while it stays open.
+  for (int press = 0; press < kPresses; ++press) {
+    desktop_.click(menu->x + kMenuRowX, menu->y + rowY, 1);
+    if (eventually(kPressSeconds, [&] { return !desktop_.isMapped(menu->id); })) {
+      return std::nullopt;
+    }
+    ++lostPresses_;
   }
-  return std::nullopt;
+  return "the menu did not close";
 }
 
 ApplicationSoak::Outcome ApplicationSoak::menuToggle() {
-  if (auto problem = chooseFromMenu(kMenuHidingToggle)) {
+  if (auto problem = chooseFromMenu(kMenuHidingRowY)) {
     return problem;
   }
   expectedHiding_ = !expectedHiding_;
@@ -280,7 +294,7 @@ bool ApplicationSoak::openNameEditor(const PelloraDesktop::WindowBox& window) {
 }
 
 ApplicationSoak::Outcome ApplicationSoak::boardEdit() {
-  if (auto problem = chooseFromMenu(kMenuSettings)) {
+  if (auto problem = chooseFromMenu(kMenuSettingsRowY)) {
     return problem;
   }
   std::optional<PelloraDesktop::WindowBox> window;

@@ -114,7 +114,7 @@ std::optional<pid_t> PelloraDesktop::ownerOf(unsigned long window) const {
 }
 
 void PelloraDesktop::collectWindows(unsigned long window, bool includeUnmapped,
-                                    std::vector<WindowBox>& found) const {
+                                    std::vector<WindowBox>& found, bool embedded) const {
   Window root = 0, parent = 0;
   Window* children = nullptr;
   unsigned count = 0;
@@ -132,13 +132,14 @@ void PelloraDesktop::collectWindows(unsigned long window, bool includeUnmapped,
         WindowBox box{.id = children[index],
                       .width = attributes.width,
                       .height = attributes.height,
-                      .mapped = mapped};
+                      .mapped = mapped,
+                      .embedded = embedded};
         Window ignored = 0;
         XTranslateCoordinates(display_, children[index], root, 0, 0, &box.x, &box.y, &ignored);
         found.push_back(box);
       }
     } else if (mapped) {
-      collectWindows(children[index], false, found);  // the tray holds its icons in its window
+      collectWindows(children[index], false, found, true);  // the tray holds its icons
     }
   }
   if (children) {
@@ -149,7 +150,7 @@ void PelloraDesktop::collectWindows(unsigned long window, bool includeUnmapped,
 std::vector<PelloraDesktop::WindowBox> PelloraDesktop::programWindows(bool includeUnmapped) const {
   std::vector<WindowBox> found;
   if (program_) {
-    collectWindows(DefaultRootWindow(display_), includeUnmapped, found);
+    collectWindows(DefaultRootWindow(display_), includeUnmapped, found, false);
   }
   return found;
 }
@@ -196,7 +197,8 @@ std::optional<PelloraDesktop::WindowBox> PelloraDesktop::windowAtLeast(int width
 
 std::optional<PelloraDesktop::WindowBox> PelloraDesktop::trayIcon(int maximumSide) const {
   for (const auto& window : programWindows()) {
-    if (window.width > 0 && window.width <= maximumSide && window.height <= maximumSide) {
+    if (window.embedded && window.width > 0 && window.width <= maximumSide &&
+        window.height <= maximumSide) {
       return window;
     }
   }

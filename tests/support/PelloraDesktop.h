@@ -35,6 +35,7 @@ class PelloraDesktop {
     unsigned long id = 0;
     int x = 0, y = 0, width = 0, height = 0;
     bool mapped = false;
+    bool embedded = false;  // inside another program's window: the tray's
     int centreX() const { return x + width / 2; }
     int centreY() const { return y + height / 2; }
   };
@@ -68,7 +69,7 @@ class PelloraDesktop {
   bool hasWindowNamed(const std::string& name, int minimumWidth) const;
   // The mapped window of the program at least this large, the smallest such one.
   std::optional<WindowBox> windowAtLeast(int width, int height) const;
-  // The program's mapped window no wider than `maximumSide`: its tray icon.
+  // The program's mapped window inside the tray, no larger than `maximumSide`: its tray icon.
   std::optional<WindowBox> trayIcon(int maximumSide = 64) const;
 
   // The screen's colour at a point as 0xRRGGBB.
@@ -93,8 +94,8 @@ class PelloraDesktop {
   long long contextSwitches() const;
 
  private:
-  void collectWindows(unsigned long window, bool includeUnmapped,
-                      std::vector<WindowBox>& found) const;
+  void collectWindows(unsigned long window, bool includeUnmapped, std::vector<WindowBox>& found,
+                      bool embedded) const;
   std::optional<pid_t> ownerOf(unsigned long window) const;
 
   Options options_;
