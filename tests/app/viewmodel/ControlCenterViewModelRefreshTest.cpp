@@ -13,6 +13,17 @@ class ControlCenterViewModelRefreshTest : public ViewModelFixture {
   // Every source at once: preferences (one system item, one installed application, one that is
   // gone, the program itself), a running accessory application, two remembered identifiers (one
   // still installed) and an application only the scan sees.
+  // A model that has scanned a running clock showing "12:00", with its announcements cleared.
+  ControlCenterViewModel& modelShowingTheClock() {
+    runAccessory(30, "com.example.clock", "Clock");
+    showStatusItem(30, "12:00");
+    auto& built = makeModel();
+    built.refreshAll(true);
+    settle();
+    clearAnnouncements();
+    return built;
+  }
+
   void setUpEverySource() {
     writePreferences({{"status:com.apple.controlcenter::WiFi", 2},
                       {"status:com.example.clock::Clock", 10},
@@ -181,12 +192,7 @@ TEST_F(ControlCenterViewModelRefreshTest, ScanResultsRebuildOnlyWhenTheSnapshotC
 }
 
 TEST_F(ControlCenterViewModelRefreshTest, ANewLiveTextIsPickedUpWithoutRebuildingFirst) {
-  runAccessory(30, "com.example.clock", "Clock");
-  showStatusItem(30, "12:00");
-  auto& model = makeModel();
-  model.refreshAll(true);
-  settle();
-  clearAnnouncements();
+  auto& model = modelShowingTheClock();
 
   // Nothing new to find: the list stays as it is, even though the workspace has changed.
   runAccessory(31, "com.example.weather", "Weather");
@@ -209,12 +215,7 @@ TEST_F(ControlCenterViewModelRefreshTest, ANewLiveTextIsPickedUpWithoutRebuildin
 }
 
 TEST_F(ControlCenterViewModelRefreshTest, WithoutTrustNoScanStartsAndTheLastSnapshotKeepsCounting) {
-  runAccessory(30, "com.example.clock", "Clock");
-  showStatusItem(30, "12:00");
-  auto& model = makeModel();
-  model.refreshAll(true);
-  settle();
-  clearAnnouncements();
+  auto& model = modelShowingTheClock();
 
   accessibility.setTrusted(false);
   model.refreshAll(true);
