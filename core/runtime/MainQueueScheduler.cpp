@@ -82,10 +82,10 @@ std::shared_ptr<TaskHandle> MainQueueScheduler::repeatEvery(double seconds, Task
 std::shared_ptr<TaskHandle> MainQueueScheduler::schedule(double due, Task task, double interval) {
   auto handle = std::make_shared<CancellationFlag>();
   auto cancelled = handle->flag();
-  {
-    std::lock_guard lock(mainMutex_);
-    mainTasks_.emplace(Key{due, nextSequence_++}, Entry{std::move(task), cancelled, interval});
-  }
+  // Notified under the lock: once the main thread can see the task it may run it, stop and
+  // destroy the scheduler, so the poster must be done with the condition variable by then.
+  std::lock_guard lock(mainMutex_);
+  mainTasks_.emplace(Key{due, nextSequence_++}, Entry{std::move(task), cancelled, interval});
   mainWake_.notify_one();
   return handle;
 }
@@ -99,10 +99,8 @@ void MainQueueScheduler::runFor(double seconds) {
 }
 
 void MainQueueScheduler::stop() {
-  {
-    std::lock_guard lock(mainMutex_);
-    stopRequested_ = true;
-  }
+  std::lock_guard lock(mainMutex_);  // notified under the lock, as in schedule()
+  stopRequested_ = true;
   mainWake_.notify_one();
 }
 
@@ -137,11 +135,9 @@ void MainQueueScheduler::runUntil(double deadline) {
 }
 
 void MainQueueScheduler::postBackground(QualityOfService quality, Task task) {
-  {
-    std::lock_guard lock(poolMutex_);
-    backgroundTasks_.emplace(std::pair{static_cast<int>(quality), nextBackgroundSequence_++},
-                             std::move(task));
-  }
+  std::lock_guard lock(poolMutex_);  // notified under the lock, as in schedule()
+  backgroundTasks_.emplace(std::pair{static_cast<int>(quality), nextBackgroundSequence_++},
+                           std::move(task));
   poolWake_.notify_one();
 }
 

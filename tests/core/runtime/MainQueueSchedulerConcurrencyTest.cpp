@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -85,6 +86,19 @@ TEST(MainQueueSchedulerConcurrencyTest, DelayedTasksRunInDueOrderAndCancelledOne
   scheduler.post([&] { order.push_back(0); });
   scheduler.runFor(30);
   EXPECT_EQ(order, (std::vector<int>{0, 1, 3}));
+}
+
+// A thread that posts the last task and the main thread that ran it race to the end: the
+// scheduler may be destroyed as soon as the task has run, while the poster is still returning.
+TEST(MainQueueSchedulerConcurrencyTest, ASchedulerMayEndAsSoonAsThePostedTaskHasRun) {
+  constexpr int kRounds = 300;
+  for (int round = 0; round < kRounds; ++round) {
+    auto scheduler = std::make_unique<MainQueueScheduler>(1);
+    std::thread poster([&scheduler] { scheduler->post([&scheduler] { scheduler->stop(); }); });
+    scheduler->runFor(30);
+    scheduler.reset();
+    poster.join();
+  }
 }
 
 }  // namespace
