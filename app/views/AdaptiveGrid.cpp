@@ -13,7 +13,8 @@ AdaptiveGrid::AdaptiveGrid(Columns columns, int itemHeight, QWidget* parent)
 
 void AdaptiveGrid::setItems(const std::vector<QWidget*>& items) {
   for (QWidget* old : items_) {
-    if (std::find(items.begin(), items.end(), old) == items.end()) {
+    // An item another grid has taken in meanwhile is that grid's to show.
+    if (old->parentWidget() == this && std::find(items.begin(), items.end(), old) == items.end()) {
       old->hide();
     }
   }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QLineEdit>
@@ -62,6 +64,23 @@ TEST_F(KanbanBoardTest, ZonesShowTheirCardsAndEmptyZonesTheirHint) {
   vm.moveItemToZone(kC, KanbanZone::panel);
   EXPECT_TRUE(board().zoneView(KanbanZone::hidden)->isShowingEmptyHint());
   EXPECT_EQ(cardOf(kC).zone(), KanbanZone::panel);
+}
+
+// The zones are filled in board order, so a card that moves up or down the board is taken in by
+// its new zone before or after its old zone lets it go; either way it must stay on screen.
+TEST_F(KanbanBoardTest, AMovedCardStaysVisibleInItsNewZone) {
+  struct Move {
+    const char* id;
+    KanbanZone to;
+  };
+  auto& vm = readyModel();
+  for (const Move move : {Move{kA, KanbanZone::pinned}, Move{kC, KanbanZone::panel},
+                          Move{kB, KanbanZone::hidden}, Move{kA, KanbanZone::hidden}}) {
+    vm.moveItemToZone(move.id, move.to);
+    const auto& shown = board().zoneView(move.to)->cards();
+    EXPECT_NE(std::find(shown.begin(), shown.end(), &cardOf(move.id)), shown.end()) << move.id;
+    EXPECT_FALSE(cardOf(move.id).isHidden()) << move.id << " moved to " << rawValue(move.to);
+  }
 }
 
 TEST_F(KanbanBoardTest, DragOverACardReordersLiveAndTheDropWritesOnce) {
