@@ -19,24 +19,7 @@
 #include "app/views/HeadlessRender.h"
 #include "app/views/Motion.h"
 #include "core/discovery/MenuBarAgentPlistReader.h"
-#include "support/VirtualTimeScheduler.h"
-#include "fakes/FakeAccessibility.h"
-#include "fakes/FakeApplicationFolders.h"
-#include "fakes/FakeApplicationIconSource.h"
-#include "fakes/FakeApplicationLifecycle.h"
-#include "fakes/FakeBundleInfoReader.h"
-#include "fakes/FakeCurrentApplication.h"
-#include "fakes/FakeFileSystem.h"
-#include "fakes/FakeHttpClient.h"
-#include "fakes/FakeMouseEvents.h"
-#include "fakes/FakeScreenList.h"
-#include "fakes/FakeSystemLog.h"
-#include "fakes/FakeTerminationSignals.h"
-#include "fakes/FakeToolRunner.h"
-#include "fakes/FakeVisibilityService.h"
-#include "fakes/FakeWindowList.h"
-#include "fakes/FakeWorkspace.h"
-#include "support/TemporaryDirectory.h"
+#include "fakes/FakeViewModelPorts.h"
 
 namespace pellora {
 namespace {
@@ -81,14 +64,14 @@ class World {
       icons.emplace(item.bundleIdentifier, icon(index));
       items.push_back(std::move(item));
     }
-    model_ = std::make_unique<ControlCenterViewModel>(makeServices());
+    model_ = std::make_unique<ControlCenterViewModel>(ports_.services());
     model_->loadPreviewFixture(std::move(items), std::move(icons), AppLanguage::en);
     model_->setDensityMode(PanelDensityMode::standard);
   }
 
   ~World() {
     model_.reset();
-    scheduler_.runUntilIdle();
+    ports_.scheduler.runUntilIdle();
     MenuBarAgentPlistReader::metadataCache().removeAll();
   }
 
@@ -96,49 +79,7 @@ class World {
   PanelHoverState hover;
 
  private:
-  ControlCenterViewModel::Services makeServices() {
-    return {.scheduler = scheduler_,
-            .workspace = workspace_,
-            .accessibility = accessibility_,
-            .bundles = bundles_,
-            .applicationFolders = folders_,
-            .iconSource = std::make_shared<FakeApplicationIconSource>(),
-            .windows = windows_,
-            .mouse = mouse_,
-            .screens = screens_,
-            .http = http_,
-            .files = files_,
-            .tools = tools_,
-            .currentApplication = application_,
-            .layoutStore =
-                std::make_unique<LayoutStore>(directory_ / "Pellora/layout.json", scheduler_, log_),
-            .visibilityEngine = std::make_unique<TopBarVisibilityEngine>(
-                "com.quorlin.Pellora", [] { return "/Applications/Pellora.app"; },
-                TopBarVisibilityEngine::Ports{visibility_, workspace_, folders_, lifecycle_,
-                                              signals_, log_}),
-            .ownBundleIdentifier = "com.quorlin.Pellora",
-            .menuBarAgentPlistURL = directory_ / "MenuBarAgent.plist",
-            .installDestination = directory_ / "Applications/Pellora.app",
-            .preferredLanguages = [] { return std::vector<std::string>{"en"}; }};
-  }
-
-  testing::TemporaryDirectory directory_;
-  VirtualTimeScheduler scheduler_;
-  FakeWorkspace workspace_;
-  FakeAccessibility accessibility_;
-  FakeBundleInfoReader bundles_;
-  FakeApplicationFolders folders_;
-  FakeVisibilityService visibility_;
-  FakeApplicationLifecycle lifecycle_;
-  FakeTerminationSignals signals_;
-  FakeSystemLog log_;
-  FakeWindowList windows_;
-  FakeMouseEvents mouse_;
-  FakeScreenList screens_;
-  FakeHttpClient http_;
-  FakeFileSystem files_{directory_.path()};
-  FakeToolRunner tools_;
-  FakeCurrentApplication application_;
+  testing::FakeViewModelPorts ports_;
   std::unique_ptr<ControlCenterViewModel> model_;
 };
 

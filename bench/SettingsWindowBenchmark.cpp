@@ -20,25 +20,8 @@
 #include "app/views/SettingsWindowController.h"
 #include "app/views/SettingsWindowView.h"
 #include "core/discovery/MenuBarAgentPlistReader.h"
-#include "support/VirtualTimeScheduler.h"
-#include "fakes/FakeAccessibility.h"
-#include "fakes/FakeApplicationFolders.h"
-#include "fakes/FakeApplicationIconSource.h"
-#include "fakes/FakeApplicationLifecycle.h"
-#include "fakes/FakeBundleInfoReader.h"
-#include "fakes/FakeCurrentApplication.h"
-#include "fakes/FakeFileSystem.h"
-#include "fakes/FakeHttpClient.h"
-#include "fakes/FakeMouseEvents.h"
-#include "fakes/FakeScreenList.h"
-#include "fakes/FakeSystemLog.h"
-#include "fakes/FakeTerminationSignals.h"
-#include "fakes/FakeToolRunner.h"
-#include "fakes/FakeVisibilityService.h"
-#include "fakes/FakeWindowList.h"
-#include "fakes/FakeWorkspace.h"
+#include "fakes/FakeViewModelPorts.h"
 #include "support/MenuBarAgentPlistWriter.h"
-#include "support/TemporaryDirectory.h"
 
 namespace pellora {
 namespace {
@@ -56,85 +39,33 @@ class World {
     UserLayoutConfig layout;
     for (int index = 0; index < applications; ++index) {
       positions.emplace_back("status:" + identifier(index), index);
-      addApplication(index);
+      ports_.install(identifier(index), "App " + std::to_string(index));
+      ports_.runAccessory(100 + index, identifier(index), "App " + std::to_string(index));
       layout.placements[identifier(index)] = index % 5 == 0   ? ItemPlacement::pinnedTopBar
                                              : index % 7 == 0 ? ItemPlacement::hidden
                                                               : ItemPlacement::circleButton;
     }
-    testing::writeMenuBarAgentPlist(directory_ / "MenuBarAgent.plist", positions);
-    std::filesystem::create_directories(directory_ / "Pellora");
-    std::ofstream(directory_ / "Pellora/layout.json") << layout.encoded();
-    accessibility_.setTrusted(false);
-    accessibility_.setRecordsRequests(false);
-    model_ = std::make_unique<ControlCenterViewModel>(makeServices());
+    testing::writeMenuBarAgentPlist(ports_.preferencesFile, positions);
+    std::filesystem::create_directories(ports_.layoutFile.parent_path());
+    std::ofstream(ports_.layoutFile) << layout.encoded();
+    ports_.accessibility.setTrusted(false);
+    ports_.accessibility.setRecordsRequests(false);
+    model_ = std::make_unique<ControlCenterViewModel>(ports_.services());
     model_->refreshAll(false);
-    scheduler_.runUntilIdle();
+    ports_.scheduler.runUntilIdle();
   }
 
   ~World() {
     model_.reset();
-    scheduler_.runUntilIdle();
+    ports_.scheduler.runUntilIdle();
     MenuBarAgentPlistReader::metadataCache().removeAll();
   }
 
   ControlCenterViewModel& model() { return *model_; }
-  Scheduler& scheduler() { return scheduler_; }
+  Scheduler& scheduler() { return ports_.scheduler; }
 
  private:
-  void addApplication(int index) {
-    const std::filesystem::path location = "/Applications/App" + std::to_string(index) + ".app";
-    workspace_.install(identifier(index), location);
-    bundles_.set(location, {{"CFBundleName", "App " + std::to_string(index)}});
-    workspace_.addRunning({.pid = 100 + index,
-                           .bundleIdentifier = identifier(index),
-                           .bundleURL = location,
-                           .localizedName = "App " + std::to_string(index),
-                           .activationPolicy = ActivationPolicy::accessory});
-  }
-
-  ControlCenterViewModel::Services makeServices() {
-    return {.scheduler = scheduler_,
-            .workspace = workspace_,
-            .accessibility = accessibility_,
-            .bundles = bundles_,
-            .applicationFolders = folders_,
-            .iconSource = std::make_shared<FakeApplicationIconSource>(),
-            .windows = windows_,
-            .mouse = mouse_,
-            .screens = screens_,
-            .http = http_,
-            .files = files_,
-            .tools = tools_,
-            .currentApplication = application_,
-            .layoutStore =
-                std::make_unique<LayoutStore>(directory_ / "Pellora/layout.json", scheduler_, log_),
-            .visibilityEngine = std::make_unique<TopBarVisibilityEngine>(
-                "com.quorlin.Pellora", [] { return "/Applications/Pellora.app"; },
-                TopBarVisibilityEngine::Ports{visibility_, workspace_, folders_, lifecycle_,
-                                              signals_, log_}),
-            .ownBundleIdentifier = "com.quorlin.Pellora",
-            .menuBarAgentPlistURL = directory_ / "MenuBarAgent.plist",
-            .installDestination = directory_ / "Applications/Pellora.app",
-            .preferredLanguages = [] { return std::vector<std::string>{"en"}; }};
-  }
-
-  testing::TemporaryDirectory directory_;
-  VirtualTimeScheduler scheduler_;
-  FakeWorkspace workspace_;
-  FakeAccessibility accessibility_;
-  FakeBundleInfoReader bundles_;
-  FakeApplicationFolders folders_;
-  FakeVisibilityService visibility_;
-  FakeApplicationLifecycle lifecycle_;
-  FakeTerminationSignals signals_;
-  FakeSystemLog log_;
-  FakeWindowList windows_;
-  FakeMouseEvents mouse_;
-  FakeScreenList screens_;
-  FakeHttpClient http_;
-  FakeFileSystem files_{directory_.path()};
-  FakeToolRunner tools_;
-  FakeCurrentApplication application_;
+  testing::FakeViewModelPorts ports_;
   std::unique_ptr<ControlCenterViewModel> model_;
 };
 

@@ -9,13 +9,8 @@ namespace pellora::testing {
 AppDelegateFixture::AppDelegateFixture() {
   MenuBarAgentPlistReader::metadataCache().removeAll();
   // A menu bar utility with one status item, so every trusted refresh scans it once.
-  workspace.install("com.example.Utility", "/Applications/Utility.app");
-  bundles.set("/Applications/Utility.app", {{"CFBundleName", std::string("Utility")}});
-  workspace.addRunning({.pid = kUtilityPid,
-                        .bundleIdentifier = "com.example.Utility",
-                        .bundleURL = "/Applications/Utility.app",
-                        .localizedName = "Utility",
-                        .activationPolicy = ActivationPolicy::accessory});
+  install("com.example.Utility", "Utility");
+  runAccessory(kUtilityPid, "com.example.Utility", "Utility");
   accessibility.addApplication(kUtilityPid);
   accessibility.addMenuBarExtras(kUtilityPid, {FakeAccessibility::StatusItem{.title = "U"}});
   screens.setScreens({{{0, 0, 1440, 1024}, {0, 0, 1440, 1000}}});
@@ -28,34 +23,10 @@ AppDelegateFixture::~AppDelegateFixture() {
 }
 
 AppDelegate& AppDelegateFixture::makeDelegate() {
-  auto store = std::make_unique<LayoutStore>(layoutFile, scheduler, log);
-  auto engine = std::make_unique<TopBarVisibilityEngine>(
-      kOwnBundle, [] { return std::filesystem::path("/Applications/Pellora.app"); },
-      TopBarVisibilityEngine::Ports{visibility, workspace, folders, lifecycle, signals, log});
-  delegate_ = std::make_unique<AppDelegate>(
-      AppDelegate::Dependencies{scheduler, host, workspace, screens, *icons, hotKeys, observer,
-                                log},
-      ControlCenterViewModel::Services{
-          .scheduler = scheduler,
-          .workspace = workspace,
-          .accessibility = accessibility,
-          .bundles = bundles,
-          .applicationFolders = folders,
-          .iconSource = icons,
-          .windows = windows,
-          .mouse = mouse,
-          .screens = screens,
-          .http = http,
-          .files = files,
-          .tools = tools,
-          .currentApplication = currentApplication,
-          .layoutStore = std::move(store),
-          .visibilityEngine = std::move(engine),
-          .ownBundleIdentifier = std::string(kOwnBundle),
-          .menuBarAgentPlistURL = directory / "MenuBarAgent.plist",
-          .installDestination = directory / "Applications/Pellora.app",
-          .preferredLanguages = [] { return std::vector<std::string>{"en-US"}; },
-      });
+  delegate_ =
+      std::make_unique<AppDelegate>(AppDelegate::Dependencies{scheduler, host, workspace, screens,
+                                                              *icons, hotKeys, observer, log},
+                                    services());
   return *delegate_;
 }
 

@@ -28,32 +28,7 @@ ViewModelFixture::~ViewModelFixture() {
 ControlCenterViewModel& ViewModelFixture::makeModel() {
   subscription_.cancel();
   model_.reset();
-  auto store = std::make_unique<LayoutStore>(layoutFile, scheduler, log);
-  auto engine = std::make_unique<TopBarVisibilityEngine>(
-      kOwnBundle, [this] { return ownBundleURL; },
-      TopBarVisibilityEngine::Ports{visibility, workspace, folders, lifecycle, signals, log});
-  model_ = std::make_unique<ControlCenterViewModel>(ControlCenterViewModel::Services{
-      .scheduler = scheduler,
-      .workspace = workspace,
-      .accessibility = accessibility,
-      .bundles = bundles,
-      .applicationFolders = folders,
-      .iconSource = icons,
-      .windows = windows,
-      .mouse = mouse,
-      .screens = screens,
-      .http = http,
-      .files = files,
-      .tools = tools,
-      .currentApplication = currentApplication,
-      .layoutStore = std::move(store),
-      .visibilityEngine = std::move(engine),
-      .ownBundleIdentifier = std::string(kOwnBundle),
-      .menuBarAgentPlistURL = preferencesFile,
-      .installDestination = installDestination,
-      .preferredLanguages = [this] { return preferredLanguages; },
-      .trayHosts = &trayHosts,
-  });
+  model_ = std::make_unique<ControlCenterViewModel>(services());
   announced_.clear();
   subscription_ =
       model_->changes.observe([this](std::string_view name) { announced_.emplace_back(name); });
@@ -67,30 +42,6 @@ void ViewModelFixture::writePreferences(
 
 void ViewModelFixture::writeLayout(const UserLayoutConfig& config) {
   writeFile(layoutFile, config.encoded());
-}
-
-std::filesystem::path ViewModelFixture::install(const std::string& bundleID,
-                                                const std::string& name) {
-  const std::filesystem::path location = "/Applications/" + name + ".app";
-  workspace.install(bundleID, location);
-  bundles.set(location, {{"CFBundleName", name}});
-  return location;
-}
-
-std::shared_ptr<FakeRunningApplication> ViewModelFixture::run(
-    std::int32_t pid, const std::string& bundleID, std::optional<std::filesystem::path> bundleURL,
-    ActivationPolicy policy, std::optional<std::string> name) {
-  return workspace.addRunning({.pid = pid,
-                               .bundleIdentifier = bundleID,
-                               .bundleURL = std::move(bundleURL),
-                               .localizedName = std::move(name),
-                               .activationPolicy = policy});
-}
-
-std::shared_ptr<FakeRunningApplication> ViewModelFixture::runAccessory(std::int32_t pid,
-                                                                       const std::string& bundleID,
-                                                                       const std::string& name) {
-  return run(pid, bundleID, "/Applications/" + name + ".app", ActivationPolicy::accessory, name);
 }
 
 void ViewModelFixture::showStatusItem(std::int32_t pid, std::optional<std::string> title) {
