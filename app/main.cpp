@@ -23,6 +23,7 @@
 #include "platform/http/CurlHttpClient.h"
 #include "platform/lifecycle/LocalApplicationLifecycle.h"
 #include "platform/log/SyslogSystemLog.h"
+#include "platform/qt/DesktopColorScheme.h"
 #include "platform/qt/QtApplicationIconSource.h"
 #include "platform/qt/QtScreenList.h"
 #include "platform/signals/PosixTerminationSignals.h"
@@ -76,6 +77,9 @@ int main(int argc, char** argv) {
   }
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Pellora"));
+  // The toolkit of this system does not follow the desktop's dark preference by itself.
+  DesktopColorScheme colorScheme(QDBusConnection::sessionBus());
+  colorScheme.start();
 
   QtMainQueueScheduler scheduler;
   SyslogSystemLog log;
