@@ -29,6 +29,9 @@ DesktopColorScheme::DesktopColorScheme(QDBusConnection bus, QObject* parent)
     : QObject(parent), bus_(std::move(bus)) {}
 
 void DesktopColorScheme::start() {
+  // The bus refuses a slot whose argument types are not registered yet, as QDBusVariant is
+  // until something has carried one.
+  qRegisterMetaType<QDBusVariant>();
   // Bound to the service's name, the bus only hands over the signal from the name's owner.
   bus_.connect(kPortalService, kPortalPath, kSettingsInterface, QStringLiteral("SettingChanged"),
                this, SLOT(onSettingChanged(QString, QString, QDBusVariant)));
