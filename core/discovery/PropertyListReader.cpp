@@ -138,6 +138,7 @@ PlistHandle throughXml(plist_t binary) {
 
 PlistDictionary toDictionary(plist_t dictionary) {
   PlistDictionary entries;
+  entries.reserve(plist_dict_get_size(dictionary));
   plist_dict_iter iterator = nullptr;
   plist_dict_new_iter(dictionary, &iterator);
   for (;;) {
