@@ -55,6 +55,10 @@ void mergeRemembered(Merged& merged, const Reader::RunningApplications& running,
 
 void mergeLiveSnapshot(Merged& merged, const MenuBarItemMerge::LiveSnapshot& snapshot,
                        const MenuBarItemMerge::Sources& sources) {
+  // Resolving the folders reads the disk; most rebuilds have no scan result to place.
+  if (snapshot.empty()) {
+    return;
+  }
   const ApplicationFolderPrefixes folders(sources.ports.applicationFolders);
   for (const auto& [bundleID, info] : snapshot) {
     if (sources.ownBundleIdentifier && *sources.ownBundleIdentifier == bundleID) {
@@ -110,10 +114,14 @@ std::map<std::string, MenuBarAppItem> MenuBarItemMerge::mergeSources(
   insertInstalled(merged, Reader::resolveInstalledItems(Reader::read(sources.menuBarAgentPlistURL),
                                                         sources.ownBundleIdentifier, running,
                                                         lookup, sources.ports));
-  mergeRunningAccessories(
-      merged, Reader::discoverRunningAccessoryApps(
-                  sources.ownBundleIdentifier, running, sources.ports,
-                  [&merged](const std::string& bundleID) { return merged.contains(bundleID); }));
+  // An installed item with a location took its running flag from the same list already.
+  mergeRunningAccessories(merged, Reader::discoverRunningAccessoryApps(
+                                      sources.ownBundleIdentifier, running, sources.ports,
+                                      [&merged](const std::string& bundleID) {
+                                        const auto known = merged.find(bundleID);
+                                        return known != merged.end() &&
+                                               known->second.appURL.has_value();
+                                      }));
   mergeRemembered(merged, running, lookup, rememberedPlacements, sources);
   mergeLiveSnapshot(merged, liveSnapshot, sources);
   return merged;
