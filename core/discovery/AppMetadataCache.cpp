@@ -2,18 +2,19 @@
 
 namespace pellora {
 
-std::optional<CachedAppMetadata> AppMetadataCache::lookup(
+std::shared_ptr<const CachedAppMetadata> AppMetadataCache::lookup(
     const std::string& bundleIdentifier) const {
   std::lock_guard lock(metadataCacheLock_);
   if (auto found = metadataCache_.find(bundleIdentifier); found != metadataCache_.end()) {
     return found->second;
   }
-  return std::nullopt;
+  return nullptr;
 }
 
 void AppMetadataCache::store(const std::string& bundleIdentifier, CachedAppMetadata metadata) {
+  auto entry = std::make_shared<const CachedAppMetadata>(std::move(metadata));
   std::lock_guard lock(metadataCacheLock_);
-  metadataCache_.insert_or_assign(bundleIdentifier, std::move(metadata));
+  metadataCache_.insert_or_assign(bundleIdentifier, std::move(entry));
 }
 
 std::size_t AppMetadataCache::size() const {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -15,10 +15,12 @@ namespace pellora {
 // application is resolved at another location.
 //
 // Threading: any thread. One lock guards every read and write and is held only for a single
-// lookup or a single store, never while a bundle is read.
+// lookup or a single store, never while a bundle is read. A lookup hands out the stored entry
+// itself, which a later store replaces rather than changes: a rebuild looks up every application
+// and would otherwise copy each path and name.
 class AppMetadataCache {
  public:
-  std::optional<CachedAppMetadata> lookup(const std::string& bundleIdentifier) const;
+  std::shared_ptr<const CachedAppMetadata> lookup(const std::string& bundleIdentifier) const;
   void store(const std::string& bundleIdentifier, CachedAppMetadata metadata);
   std::size_t size() const;
   // Forgets everything; for tests, which share the process-wide cache.
@@ -26,7 +28,7 @@ class AppMetadataCache {
 
  private:
   mutable std::mutex metadataCacheLock_;
-  std::unordered_map<std::string, CachedAppMetadata> metadataCache_;
+  std::unordered_map<std::string, std::shared_ptr<const CachedAppMetadata>> metadataCache_;
 };
 
 }  // namespace pellora

@@ -1,6 +1,7 @@
 // Item resolution: the members of MenuBarAgentPlistReader that turn preference entries,
 // remembered identifiers and running accessory applications into items.
 
+#include <algorithm>
 #include <array>
 #include <unordered_map>
 #include <unordered_set>
@@ -25,18 +26,20 @@ constexpr std::array<std::string_view, 8> kHelperIdentifierParts = {
 constexpr std::array<std::string_view, 3> kSystemLocationPrefixes = {"/System/", "/usr/",
                                                                      "/Library/Apple/"};
 
-using RunningIndex = std::unordered_map<std::string, const RunningApplication*>;
+// Keys view the identifiers of the applications listed, which outlive the index.
+using RunningIndex = std::unordered_map<std::string_view, const RunningApplication*>;
 
 // The first instance of each identifier wins; terminated instances do not count as running.
 RunningIndex indexRunningApplications(
     const MenuBarAgentPlistReader::RunningApplications& runningApps) {
   RunningIndex index;
+  index.reserve(runningApps.size());
   for (const auto& application : runningApps) {
     if (!application || application->isTerminated()) {
       continue;
     }
-    if (auto bundleID = application->bundleIdentifier()) {
-      index.try_emplace(std::move(*bundleID), application.get());
+    if (const auto& bundleID = application->bundleIdentifier()) {
+      index.try_emplace(*bundleID, application.get());
     }
   }
   return index;
@@ -46,6 +49,23 @@ const RunningApplication* runningInstance(const RunningIndex& index, const std::
   const auto found = index.find(bundleID);
   return found == index.end() ? nullptr : found->second;
 }
+
+// The application folders, resolved on first use: most rebuilds find every application in the
+// metadata cache and need no folder at all.
+class LazyFolderPrefixes {
+ public:
+  explicit LazyFolderPrefixes(const ApplicationFolders& folders) : folders_(folders) {}
+  const ApplicationFolderPrefixes& get() {
+    if (!prefixes_) {
+      prefixes_.emplace(folders_);
+    }
+    return *prefixes_;
+  }
+
+ private:
+  const ApplicationFolders& folders_;
+  std::optional<ApplicationFolderPrefixes> prefixes_;
+};
 
 bool isOwnBundle(const std::string& bundleID, const std::optional<std::string>& ownBundle) {
   return ownBundle && bundleID == *ownBundle;
@@ -63,17 +83,17 @@ std::optional<Resolution> resolveLocationAndName(
     const std::string& bundleID, const RunningApplication* running,
     const std::optional<std::string>& hint, bool isSystem,
     const MenuBarAgentPlistReader::ApplicationURLLookup& urlLookup,
-    const ItemResolutionPorts& ports, const ApplicationFolderPrefixes& folders) {
+    const ItemResolutionPorts& ports, LazyFolderPrefixes& folders) {
   AppMetadataCache& cache = MenuBarAgentPlistReader::metadataCache();
-  const std::optional<CachedAppMetadata> cached = cache.lookup(bundleID);
+  const std::shared_ptr<const CachedAppMetadata> cached = cache.lookup(bundleID);
 
-  std::optional<std::filesystem::path> location = running ? running->bundleURL() : std::nullopt;
-  if (!location) {
-    if (cached) {
-      location = cached->url;
-    } else if (urlLookup) {
-      location = urlLookup(bundleID);
-    }
+  std::optional<std::filesystem::path> location;
+  if (running && running->bundleURL()) {
+    location = running->bundleURL();
+  } else if (cached) {
+    location = cached->url;
+  } else if (urlLookup) {
+    location = urlLookup(bundleID);
   }
   if (!running && !location) {
     return std::nullopt;
@@ -84,26 +104,52 @@ std::optional<Resolution> resolveLocationAndName(
       (cached->url.native() == location->native() || cached->url == *location)) {
     std::optional<std::string> runningName =
         running ? UnicodeText::trimmedNonEmpty(running->localizedName()) : std::nullopt;
-    return Resolution{location, runningName.value_or(cached->displayName), cached->outsideApps};
+    return Resolution{std::move(location), runningName.value_or(cached->displayName),
+                      cached->outsideApps};
   }
-  Resolution resolved{
-      location,
-      MenuBarAgentPlistReader::resolveDisplayName(bundleID, running, location, hint, ports.bundles),
-      MenuBarAgentPlistReader::isOutsideSystemApplications(location, isSystem, folders)};
+  std::string displayName =
+      MenuBarAgentPlistReader::resolveDisplayName(bundleID, running, location, hint, ports.bundles);
+  const bool outsideApps =
+      MenuBarAgentPlistReader::isOutsideSystemApplications(location, isSystem, folders.get());
   if (location) {
-    cache.store(bundleID, {*location, resolved.displayName, resolved.outsideApps});
+    cache.store(bundleID, {*location, displayName, outsideApps});
   }
-  return resolved;
+  return Resolution{std::move(location), std::move(displayName), outsideApps};
 }
 
-bool containsAny(std::string_view text, const auto& parts) {
-  for (std::string_view part : parts) {
-    if (text.find(part) != std::string_view::npos) {
-      return true;
+// A text lowered as `UnicodeText::lowercased` lowers it. ASCII text, nearly every path and
+// identifier, is lowered into a buffer of its own when short enough, sparing an allocation.
+class LoweredText {
+ public:
+  explicit LoweredText(std::string_view text) {
+    const bool ascii =
+        std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; });
+    if (!ascii || text.size() > buffer_.size()) {
+      owned_ = UnicodeText::lowercased(text);
+      text_ = owned_;
+      return;
     }
+    std::transform(text.begin(), text.end(), buffer_.begin(), [](char c) {
+      return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    });
+    text_ = std::string_view(buffer_.data(), text.size());
   }
-  return false;
-}
+  LoweredText(const LoweredText&) = delete;
+  LoweredText& operator=(const LoweredText&) = delete;
+
+  std::string_view view() const { return text_; }
+  bool containsAny(const auto& parts) const {
+    return std::any_of(parts.begin(), parts.end(), [this](std::string_view part) {
+      return text_.find(part) != std::string_view::npos;
+    });
+  }
+
+ private:
+  static constexpr std::size_t kBufferSize = 256;
+  std::array<char, kBufferSize> buffer_;
+  std::string owned_;
+  std::string_view text_;
+};
 
 }  // namespace
 
@@ -117,8 +163,9 @@ std::vector<MenuBarAppItem> MenuBarAgentPlistReader::resolveInstalledItems(
     const std::optional<std::string>& excludingOwnBundle, const RunningApplications& runningApps,
     const ApplicationURLLookup& urlLookup, const ItemResolutionPorts& ports) {
   const RunningIndex index = indexRunningApplications(runningApps);
-  const ApplicationFolderPrefixes folders(ports.applicationFolders);
+  LazyFolderPrefixes folders(ports.applicationFolders);
   std::vector<MenuBarAppItem> items;
+  items.reserve(entries.size());
   for (const auto& entry : entries) {
     if (isOwnBundle(entry.bundleIdentifier, excludingOwnBundle)) {
       continue;
@@ -150,8 +197,9 @@ std::vector<MenuBarAppItem> MenuBarAgentPlistReader::resolveRememberedItems(
     const RunningApplications& runningApps, const ApplicationURLLookup& urlLookup,
     const ItemResolutionPorts& ports) {
   const RunningIndex index = indexRunningApplications(runningApps);
-  const ApplicationFolderPrefixes folders(ports.applicationFolders);
+  LazyFolderPrefixes folders(ports.applicationFolders);
   std::vector<MenuBarAppItem> items;
+  items.reserve(bundleIDs.size());
   for (const auto& bundleID : bundleIDs) {
     if (isOwnBundle(bundleID, excludingOwnBundle) || isSystemBundle(bundleID)) {
       continue;
@@ -179,33 +227,33 @@ std::vector<MenuBarAppItem> MenuBarAgentPlistReader::resolveRememberedItems(
 std::vector<MenuBarAppItem> MenuBarAgentPlistReader::discoverRunningAccessoryApps(
     const std::optional<std::string>& excludingOwnBundle, const RunningApplications& runningApps,
     const ItemResolutionPorts& ports, const KnownIdentifiers& isKnown) {
-  std::unordered_set<std::string> seen;
-  const ApplicationFolderPrefixes folders(ports.applicationFolders);
+  std::unordered_set<std::string_view> seen;
+  seen.reserve(runningApps.size());
+  LazyFolderPrefixes folders(ports.applicationFolders);
   std::vector<MenuBarAppItem> items;
   for (const auto& application : runningApps) {
     if (!application || application->isTerminated()) {
       continue;
     }
-    auto bundleID = application->bundleIdentifier();
-    if (!bundleID || isOwnBundle(*bundleID, excludingOwnBundle) || !seen.insert(*bundleID).second) {
+    const auto& bundleID = application->bundleIdentifier();
+    if (!bundleID || isOwnBundle(*bundleID, excludingOwnBundle) ||
+        (isKnown && isKnown(*bundleID)) || !seen.insert(*bundleID).second) {
       continue;
     }
-    auto bundleURL = application->bundleURL();
+    const auto& bundleURL = application->bundleURL();
     if (!isStandaloneMenuBarAccessoryApp(*bundleID, bundleURL, application->activationPolicy())) {
       continue;
     }
     MenuBarAppItem item;
+    item.bundleIdentifier = *bundleID;
+    item.displayName =
+        resolveDisplayName(*bundleID, application.get(), bundleURL, std::nullopt, ports.bundles);
+    item.trailingPosition = kAccessoryPosition;
     item.isRunning = true;
-    if (!isKnown || !isKnown(*bundleID)) {
-      item.displayName =
-          resolveDisplayName(*bundleID, application.get(), bundleURL, std::nullopt, ports.bundles);
-      item.trailingPosition = kAccessoryPosition;
-      item.runsOutsideApplications = isOutsideSystemApplications(bundleURL, false, folders);
-      item.placement = ItemPlacement::circleButton;
-      item.sortOrder = kAccessoryPosition;
-    }
-    item.bundleIdentifier = std::move(*bundleID);
-    item.appURL = std::move(bundleURL);
+    item.runsOutsideApplications = isOutsideSystemApplications(bundleURL, false, folders.get());
+    item.placement = ItemPlacement::circleButton;
+    item.sortOrder = kAccessoryPosition;
+    item.appURL = bundleURL;
     items.push_back(std::move(item));
   }
   return items;
@@ -218,25 +266,23 @@ bool MenuBarAgentPlistReader::isStandaloneMenuBarAccessoryApp(
       !bundleURL) {
     return false;
   }
-  if (UnicodeText::lowercased(FilePaths::pathExtension(*bundleURL)) != "app") {
+  if (LoweredText(FilePaths::pathExtension(*bundleURL)).view() != "app") {
     return false;
   }
-  const std::string path = UnicodeText::lowercased(FilePaths::standardizedPath(*bundleURL));
-  const std::string identifier = UnicodeText::lowercased(bundleIdentifier);
-  if (containsAny(path, kExcludedPathParts) || path.starts_with("/opt/") ||
+  const LoweredText lowered(FilePaths::standardizedPath(*bundleURL));
+  const std::string_view path = lowered.view();
+  if (lowered.containsAny(kExcludedPathParts) || path.starts_with("/opt/") ||
       path.starts_with("/library/privilegedhelpertools/")) {
     return false;
   }
   // A bundle nested in another application counts only as that application's login item.
   constexpr std::string_view kNestedMarker = ".app/contents/";
-  if (const auto nested = path.find(kNestedMarker); nested != std::string::npos) {
-    if (!std::string_view(path)
-             .substr(nested + kNestedMarker.size())
-             .starts_with("library/loginitems/")) {
+  if (const auto nested = path.find(kNestedMarker); nested != std::string_view::npos) {
+    if (!path.substr(nested + kNestedMarker.size()).starts_with("library/loginitems/")) {
       return false;
     }
   }
-  return !containsAny(identifier, kHelperIdentifierParts);
+  return !LoweredText(bundleIdentifier).containsAny(kHelperIdentifierParts);
 }
 
 std::string MenuBarAgentPlistReader::resolveDisplayName(

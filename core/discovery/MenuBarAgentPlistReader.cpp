@@ -5,7 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
-#include <map>
+#include <numeric>
+#include <utility>
 
 #include "core/base/UnicodeText.h"
 #include "core/discovery/PropertyListReader.h"
@@ -43,17 +44,17 @@ std::int64_t position(const PlistValue& value) {
   return kUnknownPosition;
 }
 
-// Views into `text`, which must outlive them.
-std::vector<std::string_view> splitComponents(std::string_view text) {
-  std::vector<std::string_view> components;
-  for (;;) {
-    const auto separator = text.find("::");
-    components.emplace_back(text.substr(0, separator));
-    if (separator == std::string_view::npos) {
-      return components;
-    }
-    text.remove_prefix(separator + 2);
+// The first two "::"-separated components of `text` (the second absent without a separator):
+// views into `text`, which must outlive them.
+std::pair<std::string_view, std::optional<std::string_view>> leadingComponents(
+    std::string_view text) {
+  constexpr std::string_view kSeparator = "::";
+  const auto first = text.find(kSeparator);
+  if (first == std::string_view::npos) {
+    return {text, std::nullopt};
   }
+  const std::string_view rest = text.substr(first + kSeparator.size());
+  return {text.substr(0, first), rest.substr(0, rest.find(kSeparator))};
 }
 
 bool isWholeInt64(std::string_view text) {
@@ -110,42 +111,49 @@ std::vector<DiscoveredPlistEntry> MenuBarAgentPlistReader::read(const std::files
   return parse(*positions);
 }
 
+// Keys are gathered in a list and merged after sorting: a tree of identifiers would allocate a
+// node for each of a few hundred keys on every read.
 std::vector<DiscoveredPlistEntry> MenuBarAgentPlistReader::parse(
     const PlistDictionary& trailingPositions) {
-  struct Merged {
-    std::int64_t minPosition;
-    std::optional<std::string> hint;
-  };
-  std::map<std::string, Merged> byIdentifier;
+  std::vector<DiscoveredPlistEntry> keys;
+  keys.reserve(trailingPositions.size());
   for (const auto& [key, value] : trailingPositions) {
     if (!key.starts_with(kStatusPrefix)) {
       continue;
     }
-    const auto components = splitComponents(std::string_view(key).substr(kStatusPrefix.size()));
-    std::string identifier = UnicodeText::trimmed(components[0]);
-    if (identifier.empty()) {
+    const auto [identifier, hint] =
+        leadingComponents(std::string_view(key).substr(kStatusPrefix.size()));
+    std::string trimmed = UnicodeText::trimmed(identifier);
+    if (trimmed.empty()) {
       continue;
     }
-    Merged entry{position(value),
-                 sanitizeHint(components.size() >= 2 ? std::optional(std::string(components[1]))
-                                                     : std::nullopt)};
-    const auto [existing, inserted] = byIdentifier.try_emplace(std::move(identifier));
-    if (!inserted) {
-      entry.minPosition = std::min(entry.minPosition, existing->second.minPosition);
-      if (existing->second.hint) {
-        entry.hint = std::move(existing->second.hint);
-      }
-    }
-    existing->second = std::move(entry);
+    keys.push_back({std::move(trimmed), position(value),
+                    hint ? sanitizeHint(std::string(*hint)) : std::nullopt, false});
   }
-
+  // Keys of one identifier keep their order: the first hint any of them carries is kept. The
+  // sort moves indices; moving the entries themselves costs more than the comparisons.
+  std::vector<std::uint32_t> order(keys.size());
+  std::iota(order.begin(), order.end(), std::uint32_t{0});
+  std::sort(order.begin(), order.end(), [&keys](std::uint32_t a, std::uint32_t b) {
+    const int compared = keys[a].bundleIdentifier.compare(keys[b].bundleIdentifier);
+    return compared != 0 ? compared < 0 : a < b;
+  });
   std::vector<DiscoveredPlistEntry> entries;
-  entries.reserve(byIdentifier.size());
-  for (auto& [identifier, merged] : byIdentifier) {
-    const bool isSystem = isSystemBundle(identifier);
-    entries.push_back({identifier, merged.minPosition, std::move(merged.hint), isSystem});
+  entries.reserve(keys.size());
+  for (const std::uint32_t index : order) {
+    DiscoveredPlistEntry& key = keys[index];
+    if (!entries.empty() && entries.back().bundleIdentifier == key.bundleIdentifier) {
+      DiscoveredPlistEntry& merged = entries.back();
+      merged.trailingPosition = std::min(merged.trailingPosition, key.trailingPosition);
+      if (!merged.itemHint) {
+        merged.itemHint = std::move(key.itemHint);
+      }
+      continue;
+    }
+    key.isSystemItem = isSystemBundle(key.bundleIdentifier);
+    entries.push_back(std::move(key));
   }
-  std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
+  std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
     if (a.trailingPosition != b.trailingPosition) {
       return a.trailingPosition < b.trailingPosition;
     }

@@ -56,11 +56,13 @@ class MenuBarAgentPlistReader {
       const std::vector<std::string>& bundleIDs,
       const std::optional<std::string>& excludingOwnBundle, const RunningApplications& runningApps,
       const ApplicationURLLookup& urlLookup, const ItemResolutionPorts& ports);
-  // Identifiers the caller already holds an item for.
+  // Identifiers the caller already holds an item with a location for, resolved against the same
+  // list of running applications.
   using KnownIdentifiers = std::function<bool(const std::string& bundleIdentifier)>;
-  // Items for running applications that look like stand-alone menu bar applications. Items of
-  // identifiers `isKnown` accepts carry only the identifier, the running flag and the location:
-  // their name and outside flag would cost a look at the disk that the caller throws away.
+  // Items for running applications that look like stand-alone menu bar applications, leaving out
+  // identifiers `isKnown` accepts: their items already say whether they run (an application that
+  // has quit does not run again), so an item here could only repeat it, after a look at the disk
+  // for a name the caller throws away.
   static std::vector<MenuBarAppItem> discoverRunningAccessoryApps(
       const std::optional<std::string>& excludingOwnBundle, const RunningApplications& runningApps,
       const ItemResolutionPorts& ports, const KnownIdentifiers& isKnown = {});

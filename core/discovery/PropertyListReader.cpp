@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 
+#include "core/discovery/BinaryPropertyListScan.h"
+
 namespace pellora {
 namespace {
 
@@ -120,7 +122,8 @@ std::string withDecimalIntegers(std::string_view xml) {
 
 // libplist aborts the process when asked for a dictionary key that holds a NUL, which its binary
 // reader lets through. Its XML writer ends such a key at the NUL and its XML reader hands keys out
-// safely, so a binary list is read through its XML form.
+// safely, so a binary list that may hold one is read through its XML form. That costs several
+// times the direct read, so lists the scan clears skip it.
 PlistHandle throughXml(plist_t binary) {
   char* xml = nullptr;
   uint32_t length = 0;
@@ -135,6 +138,7 @@ PlistHandle throughXml(plist_t binary) {
 
 PlistDictionary toDictionary(plist_t dictionary) {
   PlistDictionary entries;
+  entries.reserve(plist_dict_get_size(dictionary));
   plist_dict_iter iterator = nullptr;
   plist_dict_new_iter(dictionary, &iterator);
   for (;;) {
@@ -170,7 +174,7 @@ std::optional<PlistDictionary> PropertyListReader::dictionary(std::string_view b
   plist_t parsed = nullptr;
   plist_from_memory(bytes.data(), static_cast<uint32_t>(bytes.size()), &parsed);
   PlistHandle root(parsed, &plist_free);
-  if (root && bytes.starts_with(kBinaryMagic)) {
+  if (root && bytes.starts_with(kBinaryMagic) && BinaryPropertyListScan::textsMayHoldNul(bytes)) {
     root = throughXml(root.get());
   }
   if (!root || plist_get_node_type(root.get()) != PLIST_DICT) {

@@ -1,39 +1,90 @@
 #include "core/items/MenuBarItemMerge.h"
 
+#include <set>
+#include <string_view>
+
+#include "core/base/Permutation.h"
 #include "core/discovery/MenuBarAgentPlistReader.h"
 
 namespace pellora {
 namespace {
 
 using Reader = MenuBarAgentPlistReader;
-using Merged = std::map<std::string, MenuBarAppItem>;
 
-// A later item with the same identifier replaces an earlier one.
-void insertInstalled(Merged& merged, std::vector<MenuBarAppItem> installed) {
-  for (auto& item : installed) {
-    auto key = item.bundleIdentifier;
-    merged.insert_or_assign(std::move(key), std::move(item));
+// The items merged so far, kept in the order they arrived, with their positions ordered by
+// identifier. A tree of whole items would allocate a node per item and then a list to hand them
+// out; here the list that arrived first grows into the result.
+class MergedItems {
+ public:
+  explicit MergedItems(std::vector<MenuBarAppItem> items) : items_(std::move(items)) {
+    for (std::size_t index = 0; index < items_.size(); ++index) {
+      // A later item with the same identifier replaces an earlier one.
+      if (const auto [known, inserted] = index_.insert(index); !inserted) {
+        items_[*known] = std::move(items_[index]);
+        abandoned_.push_back(index);
+      }
+    }
   }
-}
+  MergedItems(const MergedItems&) = delete;
+  MergedItems& operator=(const MergedItems&) = delete;
+
+  MenuBarAppItem* find(std::string_view bundleID) {
+    const auto found = index_.find(bundleID);
+    return found == index_.end() ? nullptr : &items_[*found];
+  }
+  bool contains(std::string_view bundleID) const { return index_.contains(bundleID); }
+  // Adds the item unless one with its identifier is already there.
+  void add(MenuBarAppItem item) {
+    if (contains(item.bundleIdentifier)) {
+      return;
+    }
+    items_.push_back(std::move(item));
+    index_.insert(items_.size() - 1);
+  }
+  // One item per identifier, in identifier order.
+  std::vector<MenuBarAppItem> take() && {
+    std::vector<std::size_t> order(index_.begin(), index_.end());
+    for (const std::size_t index : abandoned_) {
+      order.push_back(index);
+    }
+    Permutation::applyInPlace(items_, std::move(order));
+    items_.resize(index_.size());
+    return std::move(items_);
+  }
+
+ private:
+  // Orders positions of `items_` by the identifiers they hold; finds by identifier text.
+  struct ByIdentifier {
+    using is_transparent = void;
+    const std::vector<MenuBarAppItem>* items;
+    std::string_view id(std::size_t index) const { return (*items)[index].bundleIdentifier; }
+    bool operator()(std::size_t left, std::size_t right) const { return id(left) < id(right); }
+    bool operator()(std::size_t left, std::string_view right) const { return id(left) < right; }
+    bool operator()(std::string_view left, std::size_t right) const { return left < id(right); }
+  };
+
+  std::vector<MenuBarAppItem> items_;
+  std::set<std::size_t, ByIdentifier> index_{ByIdentifier{&items_}};
+  // Positions whose item was replaced by a later one with the same identifier.
+  std::vector<std::size_t> abandoned_;
+};
 
 // A known item only learns that it runs and, when it had none, where its bundle is.
-void mergeRunningAccessories(Merged& merged, std::vector<MenuBarAppItem> accessories) {
+void mergeRunningAccessories(MergedItems& merged, std::vector<MenuBarAppItem> accessories) {
   for (auto& accessory : accessories) {
-    const auto known = merged.find(accessory.bundleIdentifier);
-    if (known == merged.end()) {
-      auto key = accessory.bundleIdentifier;
-      merged.emplace(std::move(key), std::move(accessory));
+    MenuBarAppItem* item = merged.find(accessory.bundleIdentifier);
+    if (!item) {
+      merged.add(std::move(accessory));
       continue;
     }
-    MenuBarAppItem& item = known->second;
-    item.isRunning = true;
-    if (!item.appURL) {
-      item.appURL = std::move(accessory.appURL);
+    item->isRunning = true;
+    if (!item->appURL) {
+      item->appURL = std::move(accessory.appURL);
     }
   }
 }
 
-void mergeRemembered(Merged& merged, const Reader::RunningApplications& running,
+void mergeRemembered(MergedItems& merged, const Reader::RunningApplications& running,
                      const Reader::ApplicationURLLookup& lookup,
                      const std::map<std::string, ItemPlacement>& rememberedPlacements,
                      const MenuBarItemMerge::Sources& sources) {
@@ -48,30 +99,32 @@ void mergeRemembered(Merged& merged, const Reader::RunningApplications& running,
   }
   for (auto& item : Reader::resolveRememberedItems(unknown, sources.ownBundleIdentifier, running,
                                                    lookup, sources.ports)) {
-    auto key = item.bundleIdentifier;
-    merged.try_emplace(std::move(key), std::move(item));
+    merged.add(std::move(item));
   }
 }
 
-void mergeLiveSnapshot(Merged& merged, const MenuBarItemMerge::LiveSnapshot& snapshot,
+void mergeLiveSnapshot(MergedItems& merged, const MenuBarItemMerge::LiveSnapshot& snapshot,
                        const MenuBarItemMerge::Sources& sources) {
+  // Resolving the folders reads the disk; most rebuilds have no scan result to place.
+  if (snapshot.empty()) {
+    return;
+  }
   const ApplicationFolderPrefixes folders(sources.ports.applicationFolders);
   for (const auto& [bundleID, info] : snapshot) {
     if (sources.ownBundleIdentifier && *sources.ownBundleIdentifier == bundleID) {
       continue;
     }
-    const auto known = merged.find(bundleID);
-    if (known == merged.end()) {
-      merged.emplace(bundleID, MenuBarItemMerge::scanOnlyItem(bundleID, info, folders));
+    MenuBarAppItem* item = merged.find(bundleID);
+    if (!item) {
+      merged.add(MenuBarItemMerge::scanOnlyItem(bundleID, info, folders));
       continue;
     }
-    MenuBarAppItem& item = known->second;
-    item.isRunning = true;
+    item->isRunning = true;
     if (info.liveStatusText) {
-      item.liveStatusText = info.liveStatusText;
+      item->liveStatusText = info.liveStatusText;
     }
-    if (!item.appURL) {
-      item.appURL = info.appURL;
+    if (!item->appURL) {
+      item->appURL = info.appURL;
     }
   }
 }
@@ -97,7 +150,7 @@ MenuBarAppItem MenuBarItemMerge::scanOnlyItem(const std::string& bundleIdentifie
   return item;
 }
 
-std::map<std::string, MenuBarAppItem> MenuBarItemMerge::mergeSources(
+std::vector<MenuBarAppItem> MenuBarItemMerge::mergeSources(
     const Sources& sources, const std::map<std::string, ItemPlacement>& rememberedPlacements,
     const LiveSnapshot& liveSnapshot) {
   const Workspace& workspace = sources.workspace;
@@ -106,29 +159,26 @@ std::map<std::string, MenuBarAppItem> MenuBarItemMerge::mergeSources(
   };
   // One snapshot for every source: listing the running applications reads the process table.
   const Reader::RunningApplications running = workspace.runningApplications();
-  Merged merged;
-  insertInstalled(merged, Reader::resolveInstalledItems(Reader::read(sources.menuBarAgentPlistURL),
-                                                        sources.ownBundleIdentifier, running,
-                                                        lookup, sources.ports));
-  mergeRunningAccessories(
-      merged, Reader::discoverRunningAccessoryApps(
-                  sources.ownBundleIdentifier, running, sources.ports,
-                  [&merged](const std::string& bundleID) { return merged.contains(bundleID); }));
+  MergedItems merged(Reader::resolveInstalledItems(Reader::read(sources.menuBarAgentPlistURL),
+                                                   sources.ownBundleIdentifier, running, lookup,
+                                                   sources.ports));
+  // An installed item with a location took its running flag from the same list already.
+  mergeRunningAccessories(merged, Reader::discoverRunningAccessoryApps(
+                                      sources.ownBundleIdentifier, running, sources.ports,
+                                      [&merged](const std::string& bundleID) {
+                                        const MenuBarAppItem* item = merged.find(bundleID);
+                                        return item && item->appURL.has_value();
+                                      }));
   mergeRemembered(merged, running, lookup, rememberedPlacements, sources);
   mergeLiveSnapshot(merged, liveSnapshot, sources);
-  return merged;
+  return std::move(merged).take();
 }
 
 std::vector<MenuBarAppItem> MenuBarItemMerge::mergedItems(const Sources& sources,
                                                           LayoutStore& layoutStore,
                                                           const LiveSnapshot& liveSnapshot) {
-  Merged merged = mergeSources(sources, layoutStore.config().placements, liveSnapshot);
-  std::vector<MenuBarAppItem> items;
-  items.reserve(merged.size());
-  for (auto& [bundleID, item] : merged) {
-    items.push_back(std::move(item));
-  }
-  return layoutStore.applyLayout(std::move(items));
+  return layoutStore.applyLayout(
+      mergeSources(sources, layoutStore.config().placements, liveSnapshot));
 }
 
 }  // namespace pellora

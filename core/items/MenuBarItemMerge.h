@@ -39,8 +39,9 @@ class MenuBarItemMerge {
   // Trailing position and order of an application only the scan knows, before the layout.
   static constexpr std::int64_t scanOnlyPosition = 5000;
 
-  // Every source merged by bundle identifier, before the layout is applied.
-  static std::map<std::string, MenuBarAppItem> mergeSources(
+  // Every source merged into one item per bundle identifier, in identifier order, before the
+  // layout is applied.
+  static std::vector<MenuBarAppItem> mergeSources(
       const Sources& sources, const std::map<std::string, ItemPlacement>& rememberedPlacements,
       const LiveSnapshot& liveSnapshot);
 

@@ -5,6 +5,7 @@
 #include <numeric>
 #include <utility>
 
+#include "core/base/Permutation.h"
 #include "core/base/UnicodeText.h"
 #include "core/runtime/AtomicFile.h"
 #include "core/runtime/FileContents.h"
@@ -251,12 +252,8 @@ std::vector<MenuBarAppItem> LayoutStore::applyLayout(std::vector<MenuBarAppItem>
                      }
                      return left.trailingPosition < right.trailingPosition;
                    });
-  std::vector<MenuBarAppItem> sorted;
-  sorted.reserve(items.size());
-  for (const std::size_t index : order) {
-    sorted.push_back(std::move(items[index]));
-  }
-  return sorted;
+  Permutation::applyInPlace(items, std::move(order));
+  return items;
 }
 
 void LayoutStore::setPlacement(ItemPlacement placement, const std::string& bundleID,

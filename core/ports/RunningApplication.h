@@ -13,16 +13,18 @@ namespace pellora {
 //
 // Threading: every member may be called from any thread, concurrently. The identity properties
 // (identifier, location, name, policy, process identifier) are fixed when the object is made;
-// `isTerminated` and `isActive` are read live on every call.
+// `isTerminated` and `isActive` are read live on every call. The identity properties are returned
+// by reference, valid as long as the object: listing every application on each refresh would
+// otherwise copy every text and path.
 class RunningApplication {
  public:
   virtual ~RunningApplication() = default;
 
   virtual bool isTerminated() const = 0;
-  virtual std::optional<std::string> bundleIdentifier() const = 0;
+  virtual const std::optional<std::string>& bundleIdentifier() const = 0;
   // The application bundle the process runs from, if it runs from one.
-  virtual std::optional<std::filesystem::path> bundleURL() const = 0;
-  virtual std::optional<std::string> localizedName() const = 0;
+  virtual const std::optional<std::filesystem::path>& bundleURL() const = 0;
+  virtual const std::optional<std::string>& localizedName() const = 0;
   virtual ActivationPolicy activationPolicy() const = 0;
   virtual std::int32_t processIdentifier() const = 0;
   // Whether it is the frontmost application.

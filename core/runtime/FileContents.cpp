@@ -1,9 +1,14 @@
 #include "core/runtime/FileContents.h"
 
+#include <array>
 #include <fstream>
-#include <iterator>
 
 namespace pellora {
+namespace {
+
+constexpr std::size_t kChunkSize = 16 * 1024;
+
+}  // namespace
 
 std::optional<std::string> FileContents::read(const std::filesystem::path& file) {
   std::error_code error;
@@ -15,7 +20,12 @@ std::optional<std::string> FileContents::read(const std::filesystem::path& file)
     if (!in) {
       return std::nullopt;
     }
-    std::string bytes(std::istreambuf_iterator<char>(in), {});
+    // Block reads: copying through a stream iterator costs a call per byte.
+    std::string bytes;
+    std::array<char, kChunkSize> chunk;
+    while (in.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || in.gcount() > 0) {
+      bytes.append(chunk.data(), static_cast<std::size_t>(in.gcount()));
+    }
     if (in.bad()) {
       return std::nullopt;
     }

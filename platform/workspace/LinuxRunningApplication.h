@@ -29,11 +29,15 @@ class LinuxRunningApplication final : public RunningApplication {
       : processTable_(std::move(processTable)), identity_(std::move(identity)) {}
 
   bool isTerminated() const override;
-  std::optional<std::string> bundleIdentifier() const override {
+  const std::optional<std::string>& bundleIdentifier() const override {
     return identity_.bundleIdentifier;
   }
-  std::optional<std::filesystem::path> bundleURL() const override { return identity_.bundleURL; }
-  std::optional<std::string> localizedName() const override { return identity_.localizedName; }
+  const std::optional<std::filesystem::path>& bundleURL() const override {
+    return identity_.bundleURL;
+  }
+  const std::optional<std::string>& localizedName() const override {
+    return identity_.localizedName;
+  }
   ActivationPolicy activationPolicy() const override { return identity_.activationPolicy; }
   std::int32_t processIdentifier() const override { return identity_.pid; }
   bool isActive() const override { return false; }

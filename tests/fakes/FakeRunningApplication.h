@@ -25,11 +25,15 @@ class FakeRunningApplication final : public RunningApplication {
   }
 
   bool isTerminated() const override { return terminated_; }
-  std::optional<std::string> bundleIdentifier() const override {
+  const std::optional<std::string>& bundleIdentifier() const override {
     return properties_.bundleIdentifier;
   }
-  std::optional<std::filesystem::path> bundleURL() const override { return properties_.bundleURL; }
-  std::optional<std::string> localizedName() const override { return properties_.localizedName; }
+  const std::optional<std::filesystem::path>& bundleURL() const override {
+    return properties_.bundleURL;
+  }
+  const std::optional<std::string>& localizedName() const override {
+    return properties_.localizedName;
+  }
   ActivationPolicy activationPolicy() const override { return properties_.activationPolicy; }
   std::int32_t processIdentifier() const override { return properties_.pid; }
   bool isActive() const override { return active_; }

@@ -14,10 +14,19 @@ class MenuBarItemMergeTest : public ViewModelFixture {
   Merge::Sources sources() {
     return {workspace, {bundles, folders}, preferencesFile, std::string(kOwnBundle)};
   }
+  // The merged items by identifier, after checking that they come one per identifier in
+  // identifier order.
   std::map<std::string, MenuBarAppItem> merge(
       const std::map<std::string, ItemPlacement>& remembered = {},
       const Merge::LiveSnapshot& snapshot = {}) {
-    return Merge::mergeSources(sources(), remembered, snapshot);
+    const auto items = Merge::mergeSources(sources(), remembered, snapshot);
+    std::map<std::string, MenuBarAppItem> byIdentifier;
+    for (std::size_t index = 0; index < items.size(); ++index) {
+      EXPECT_TRUE(index == 0 || items[index - 1].bundleIdentifier < items[index].bundleIdentifier)
+          << items[index].bundleIdentifier;
+      byIdentifier.emplace(items[index].bundleIdentifier, items[index]);
+    }
+    return byIdentifier;
   }
   static LiveStatusItemInfo live(std::string bundleID, std::optional<std::string> text,
                                  std::optional<Path> url = std::nullopt) {

@@ -182,7 +182,7 @@ TEST_F(ItemResolutionTest, RunningAccessoryApplicationsAreDiscoveredInRunningOrd
 
 // A known application keeps the name and flags its caller has; reading its bundle again
 // would be wasted.
-TEST_F(ItemResolutionTest, KnownAccessoryApplicationsCarryOnlyIdentifierRunningAndLocation) {
+TEST_F(ItemResolutionTest, KnownAccessoryApplicationsAreLeftOut) {
   const auto accessory = ActivationPolicy::accessory;
   run({.bundleIdentifier = "com.example.known",
        .bundleURL = Path("/Users/me/Known.app"),
@@ -197,13 +197,9 @@ TEST_F(ItemResolutionTest, KnownAccessoryApplicationsCarryOnlyIdentifierRunningA
       kOwnBundle, running, ports,
       [](const std::string& bundleID) { return bundleID == "com.example.known"; });
 
-  MenuBarAppItem known;
-  known.bundleIdentifier = "com.example.known";
-  known.isRunning = true;
-  known.appURL = Path("/Users/me/Known.app");
   auto fresh = item("com.example.new", "New", 4500, Path("/Applications/New.app"));
   fresh.isRunning = true;
-  EXPECT_EQ(items, (std::vector{known, fresh}));
+  EXPECT_EQ(items, (std::vector{fresh}));
   EXPECT_EQ(bundles.reads(), 1);
 }
 
@@ -329,8 +325,9 @@ TEST_F(ItemResolutionTest, SecondResolutionAtTheSameLocationReusesTheCache) {
   workspace.install("com.example.cached", "/Applications/Cached.app");
   bundles.set("/Applications/Cached.app", {{"CFBundleName", std::string("Before")}});
   ASSERT_EQ(remembered({"com.example.cached"})[0].displayName, "Before");
-  EXPECT_EQ(Reader::metadataCache().lookup("com.example.cached"),
-            (CachedAppMetadata{"/Applications/Cached.app", "Before", false}));
+  const auto cached = Reader::metadataCache().lookup("com.example.cached");
+  ASSERT_TRUE(cached);
+  EXPECT_EQ(*cached, (CachedAppMetadata{"/Applications/Cached.app", "Before", false}));
 
   bundles.set("/Applications/Cached.app", {{"CFBundleName", std::string("After")}});
   const int readsBefore = bundles.reads();
@@ -367,8 +364,9 @@ TEST_F(ItemResolutionTest, ResolutionAtANewLocationReplacesTheCacheEntry) {
   ASSERT_EQ(items.size(), 1u);
   EXPECT_EQ(items[0].displayName, "New");
   EXPECT_TRUE(items[0].runsOutsideApplications);
-  EXPECT_EQ(Reader::metadataCache().lookup("com.example.moved"),
-            (CachedAppMetadata{"/Users/me/Moved.app", "New", true}));
+  const auto cached = Reader::metadataCache().lookup("com.example.moved");
+  ASSERT_TRUE(cached);
+  EXPECT_EQ(*cached, (CachedAppMetadata{"/Users/me/Moved.app", "New", true}));
 }
 
 TEST_F(ItemResolutionTest, CachedLocationIsUsedWithoutAskingTheLookup) {

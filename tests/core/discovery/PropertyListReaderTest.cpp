@@ -86,5 +86,18 @@ TEST(PropertyListReaderTest, BinaryKeysAndTextEndAtANulInsideThem) {
   EXPECT_EQ(*entries, (PlistDictionary{{"a", true}, {"k", std::string("b")}}));
 }
 
+// The list above with an "x" where the NUL was: {"T": {"axé": true, "k": "bxé"}}, texts in UTF-16.
+TEST(PropertyListReaderTest, BinaryUtf16KeysAndTextWithoutANulAreReadWhole) {
+  constexpr char kBinary[] =
+      "\x62\x70\x6c\x69\x73\x74\x30\x30\xd1\x01\x02\x51\x54\xd2\x03\x04\x05\x06\x63\x00\x61\x00"
+      "\x78\x00\xe9\x51\x6b\x09\x63\x00\x62\x00\x78\x00\xe9\x08\x0b\x0d\x12\x19\x1b\x1c\x00\x00"
+      "\x00\x00\x00\x00\x01\x01\x00\x00\x00\x00\x00\x00\x00\x07\x00\x00\x00\x00\x00\x00\x00\x00"
+      "\x00\x00\x00\x00\x00\x00\x00\x23";
+  const auto entries =
+      PropertyListReader::dictionary(std::string_view(kBinary, sizeof kBinary - 1), "T");
+  ASSERT_TRUE(entries);
+  EXPECT_EQ(*entries, (PlistDictionary{{"ax\u00e9", true}, {"k", std::string("bx\u00e9")}}));
+}
+
 }  // namespace
 }  // namespace pellora

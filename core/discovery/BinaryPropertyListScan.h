@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string_view>
+
+namespace pellora {
+
+// Looks through the objects of a binary property list without building them. libplist aborts the
+// process when handed a dictionary key that holds a NUL, and its binary reader lets such keys
+// through; lists this scan clears can be read from the tree libplist builds directly. Never
+// throws; safe from any thread.
+class BinaryPropertyListScan {
+ public:
+  // False only when every object the offset table lists lies inside `bytes` and no text object
+  // (ASCII or UTF-16) holds a NUL; true for anything else, including bytes that are no binary
+  // property list at all.
+  static bool textsMayHoldNul(std::string_view bytes);
+};
+
+}  // namespace pellora
