@@ -15,25 +15,8 @@
 
 #include "app/viewmodel/ControlCenterViewModel.h"
 #include "core/discovery/MenuBarAgentPlistReader.h"
-#include "fakes/FakeAccessibility.h"
-#include "fakes/FakeApplicationFolders.h"
-#include "fakes/FakeApplicationIconSource.h"
-#include "fakes/FakeApplicationLifecycle.h"
-#include "fakes/FakeBundleInfoReader.h"
-#include "fakes/FakeCurrentApplication.h"
-#include "fakes/FakeFileSystem.h"
-#include "fakes/FakeHttpClient.h"
-#include "fakes/FakeMouseEvents.h"
-#include "fakes/FakeScreenList.h"
-#include "fakes/FakeSystemLog.h"
-#include "fakes/FakeTerminationSignals.h"
-#include "fakes/FakeToolRunner.h"
-#include "fakes/FakeVisibilityService.h"
-#include "fakes/FakeWindowList.h"
-#include "fakes/FakeWorkspace.h"
+#include "fakes/FakeViewModelPorts.h"
 #include "support/MenuBarAgentPlistWriter.h"
-#include "support/TemporaryDirectory.h"
-#include "support/VirtualTimeScheduler.h"
 
 namespace pellora {
 namespace {
@@ -58,20 +41,20 @@ class World {
     for (int index = residentApplications; index < end; ++index) {
       transient_.push_back(addApplication(index));
     }
-    testing::writeMenuBarAgentPlist(directory_ / "MenuBarAgent.plist", positions);
-    accessibility_.setTrusted(false);
-    accessibility_.setRecordsRequests(false);
+    testing::writeMenuBarAgentPlist(ports_.preferencesFile, positions);
+    ports_.accessibility.setTrusted(false);
+    ports_.accessibility.setRecordsRequests(false);
   }
 
   ~World() {
     model_.reset();
-    scheduler_.runUntilIdle();
+    ports_.scheduler.runUntilIdle();
     MenuBarAgentPlistReader::metadataCache().removeAll();
   }
 
   ControlCenterViewModel& model() {
     if (!model_) {
-      model_ = std::make_unique<ControlCenterViewModel>(makeServices());
+      model_ = std::make_unique<ControlCenterViewModel>(ports_.services());
       subscription_ = model_->changes.observe([this](std::string_view property) {
         itemsAnnouncements_ += property == "items" ? 1 : 0;
       });
@@ -82,19 +65,20 @@ class World {
   // One refresh as the application runs it, with the scan's and the icons' work done.
   void refresh(bool scan) {
     model().refreshAll(scan);
-    scheduler_.runUntilIdle();
+    ports_.scheduler.runUntilIdle();
   }
 
   // Gives the running application `index` a status item; returns the item's node.
   FakeAccessibility::NodeID showStatusItem(int index) {
-    accessibility_.addApplication(100 + index);
-    return accessibility_.addMenuBarExtras(100 + index, {{.title = "00:00"}}).front();
+    ports_.accessibility.addApplication(100 + index);
+    return ports_.accessibility.addMenuBarExtras(100 + index, {{.title = "00:00"}}).front();
   }
   void setStatusText(FakeAccessibility::NodeID node, std::string text) {
-    accessibility_.setAttribute(node, "AXTitle", FakeAccessibility::textValue(std::move(text)));
+    ports_.accessibility.setAttribute(node, "AXTitle",
+                                      FakeAccessibility::textValue(std::move(text)));
   }
 
-  FakeAccessibility& accessibility() { return accessibility_; }
+  FakeAccessibility& accessibility() { return ports_.accessibility; }
   FakeRunningApplication& resident(int index) { return *resident_.at(index); }
   FakeRunningApplication& transient(int index) { return *transient_.at(index); }
   std::size_t transientCount() const { return transient_.size(); }
@@ -103,58 +87,16 @@ class World {
  private:
   std::shared_ptr<FakeRunningApplication> addApplication(int index) {
     const std::filesystem::path location = "/Applications/App" + std::to_string(index) + ".app";
-    workspace_.install(identifier(index), location);
-    bundles_.set(location, {{"CFBundleName", "App " + std::to_string(index)}});
-    return workspace_.addRunning({.pid = 100 + index,
-                                  .bundleIdentifier = identifier(index),
-                                  .bundleURL = location,
-                                  .localizedName = "App " + std::to_string(index),
-                                  .activationPolicy = ActivationPolicy::accessory});
+    ports_.workspace.install(identifier(index), location);
+    ports_.bundles.set(location, {{"CFBundleName", "App " + std::to_string(index)}});
+    return ports_.workspace.addRunning({.pid = 100 + index,
+                                        .bundleIdentifier = identifier(index),
+                                        .bundleURL = location,
+                                        .localizedName = "App " + std::to_string(index),
+                                        .activationPolicy = ActivationPolicy::accessory});
   }
 
-  ControlCenterViewModel::Services makeServices() {
-    return {.scheduler = scheduler_,
-            .workspace = workspace_,
-            .accessibility = accessibility_,
-            .bundles = bundles_,
-            .applicationFolders = folders_,
-            .iconSource = std::make_shared<FakeApplicationIconSource>(),
-            .windows = windows_,
-            .mouse = mouse_,
-            .screens = screens_,
-            .http = http_,
-            .files = files_,
-            .tools = tools_,
-            .currentApplication = application_,
-            .layoutStore =
-                std::make_unique<LayoutStore>(directory_ / "Pellora/layout.json", scheduler_, log_),
-            .visibilityEngine = std::make_unique<TopBarVisibilityEngine>(
-                "com.quorlin.Pellora", [] { return "/Applications/Pellora.app"; },
-                TopBarVisibilityEngine::Ports{visibility_, workspace_, folders_, lifecycle_,
-                                              signals_, log_}),
-            .ownBundleIdentifier = "com.quorlin.Pellora",
-            .menuBarAgentPlistURL = directory_ / "MenuBarAgent.plist",
-            .installDestination = directory_ / "Applications/Pellora.app",
-            .preferredLanguages = [] { return std::vector<std::string>{"en"}; }};
-  }
-
-  testing::TemporaryDirectory directory_;
-  VirtualTimeScheduler scheduler_;
-  FakeWorkspace workspace_;
-  FakeAccessibility accessibility_;
-  FakeBundleInfoReader bundles_;
-  FakeApplicationFolders folders_;
-  FakeVisibilityService visibility_;
-  FakeApplicationLifecycle lifecycle_;
-  FakeTerminationSignals signals_;
-  FakeSystemLog log_;
-  FakeWindowList windows_;
-  FakeMouseEvents mouse_;
-  FakeScreenList screens_;
-  FakeHttpClient http_;
-  FakeFileSystem files_{directory_.path()};
-  FakeToolRunner tools_;
-  FakeCurrentApplication application_;
+  testing::FakeViewModelPorts ports_;
   std::vector<std::shared_ptr<FakeRunningApplication>> resident_;
   std::vector<std::shared_ptr<FakeRunningApplication>> transient_;
   std::unique_ptr<ControlCenterViewModel> model_;
