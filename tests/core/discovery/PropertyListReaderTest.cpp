@@ -72,31 +72,38 @@ TEST(PropertyListReaderTest, TextEndsAtANulInsideIt) {
   EXPECT_EQ(*entries, (PlistDictionary{{"a", std::string("x")}, {"b", std::string()}}));
 }
 
-// {"T": {"a\0é": true, "k": "b\0é"}} with both texts stored as UTF-16, the form in which
-// libplist's binary reader keeps the NUL.
-TEST(PropertyListReaderTest, BinaryKeysAndTextEndAtANulInsideThem) {
-  constexpr char kBinary[] =
-      "\x62\x70\x6c\x69\x73\x74\x30\x30\xd1\x01\x02\x51\x54\xd2\x03\x04\x05\x06\x63\x00\x61\x00"
-      "\x00\x00\xe9\x51\x6b\x09\x63\x00\x62\x00\x00\x00\xe9\x08\x0b\x0d\x12\x19\x1b\x1c\x00\x00"
-      "\x00\x00\x00\x00\x01\x01\x00\x00\x00\x00\x00\x00\x00\x07\x00\x00\x00\x00\x00\x00\x00\x00"
-      "\x00\x00\x00\x00\x00\x00\x00\x23";
-  const auto entries =
-      PropertyListReader::dictionary(std::string_view(kBinary, sizeof kBinary - 1), "T");
-  ASSERT_TRUE(entries);
-  EXPECT_EQ(*entries, (PlistDictionary{{"a", true}, {"k", std::string("b")}}));
-}
-
-// The list above with an "x" where the NUL was: {"T": {"axé": true, "k": "bxé"}}, texts in UTF-16.
-TEST(PropertyListReaderTest, BinaryUtf16KeysAndTextWithoutANulAreReadWhole) {
-  constexpr char kBinary[] =
-      "\x62\x70\x6c\x69\x73\x74\x30\x30\xd1\x01\x02\x51\x54\xd2\x03\x04\x05\x06\x63\x00\x61\x00"
-      "\x78\x00\xe9\x51\x6b\x09\x63\x00\x62\x00\x78\x00\xe9\x08\x0b\x0d\x12\x19\x1b\x1c\x00\x00"
-      "\x00\x00\x00\x00\x01\x01\x00\x00\x00\x00\x00\x00\x00\x07\x00\x00\x00\x00\x00\x00\x00\x00"
-      "\x00\x00\x00\x00\x00\x00\x00\x23";
-  const auto entries =
-      PropertyListReader::dictionary(std::string_view(kBinary, sizeof kBinary - 1), "T");
-  ASSERT_TRUE(entries);
-  EXPECT_EQ(*entries, (PlistDictionary{{"ax\u00e9", true}, {"k", std::string("bx\u00e9")}}));
+// Texts stored as UTF-16, the form in which libplist's binary reader keeps a NUL: a key and a
+// text that hold one end there; the same list with an "x" in its place is read whole.
+TEST(PropertyListReaderTest, BinaryUtf16KeysAndTextEndAtANulInsideThem) {
+  struct Case {
+    const char* name;
+    std::string_view binary;
+    PlistDictionary expected;
+  };
+  // {"T": {"a?é": true, "k": "b?é"}}, the "?" being the UTF-16 units at offsets 21 and 31.
+  const auto list = [](char middle) {
+    std::string bytes(
+        "\x62\x70\x6c\x69\x73\x74\x30\x30\xd1\x01\x02\x51\x54\xd2\x03\x04\x05\x06\x63\x00\x61\x00"
+        "\x00\x00\xe9\x51\x6b\x09\x63\x00\x62\x00\x00\x00\xe9\x08\x0b\x0d\x12\x19\x1b\x1c\x00\x00"
+        "\x00\x00\x00\x00\x01\x01\x00\x00\x00\x00\x00\x00\x00\x07\x00\x00\x00\x00\x00\x00\x00\x00"
+        "\x00\x00\x00\x00\x00\x00\x00\x23",
+        74);
+    bytes[22] = middle;
+    bytes[32] = middle;
+    return bytes;
+  };
+  const std::string withNul = list('\0');
+  const std::string withX = list('x');
+  const Case cases[] = {
+      {"a NUL in both", withNul, {{"a", true}, {"k", std::string("b")}}},
+      {"an x in both", withX, {{"ax\u00e9", true}, {"k", std::string("bx\u00e9")}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto entries = PropertyListReader::dictionary(c.binary, "T");
+    ASSERT_TRUE(entries);
+    EXPECT_EQ(*entries, c.expected);
+  }
 }
 
 }  // namespace
