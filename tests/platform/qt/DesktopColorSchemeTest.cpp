@@ -96,6 +96,12 @@ class DesktopColorSchemeTest : public ::testing::Test {
     follower_->start();
   }
 
+  void followPortalWithoutPreference() {
+    servePortal(QVariant(0U));
+    startFollower();
+    ASSERT_TRUE(waitForReads(1));
+  }
+
   static void announce(QDBusConnection from, const QString& key, const QVariant& value) {
     auto signal = QDBusMessage::createSignal(kPath, kInterface, QStringLiteral("SettingChanged"));
     signal << QStringLiteral("org.freedesktop.appearance") << key << wrapped(value);
@@ -151,9 +157,7 @@ TEST_F(DesktopColorSchemeTest, TheFirstAnswerSetsThePalette) {
 }
 
 TEST_F(DesktopColorSchemeTest, FollowsChangesAndGivesTheToolkitsPaletteBack) {
-  servePortal(QVariant(0U));
-  startFollower();
-  ASSERT_TRUE(waitForReads(1));
+  ASSERT_NO_FATAL_FAILURE(followPortalWithoutPreference());
   QDBusConnection portalSide = connection("portal");
 
   announce(portalSide, QStringLiteral("color-scheme"), QVariant(1U));
@@ -167,9 +171,7 @@ TEST_F(DesktopColorSchemeTest, FollowsChangesAndGivesTheToolkitsPaletteBack) {
 }
 
 TEST_F(DesktopColorSchemeTest, IgnoresOtherSettingsAndOtherSenders) {
-  servePortal(QVariant(0U));
-  startFollower();
-  ASSERT_TRUE(waitForReads(1));
+  ASSERT_NO_FATAL_FAILURE(followPortalWithoutPreference());
 
   // Another client claims to announce dark; a round trip makes sure the bus passed it on before
   // the portal's own announcement below.
