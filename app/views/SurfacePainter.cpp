@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -47,42 +46,18 @@ struct ShadowKey {
   }
 };
 
-struct KeptShadow {
-  ShadowKey key;
-  QImage image;
-  std::uint64_t lastPaint = 0;
-};
-
 // Least recently painted first.
-std::vector<KeptShadow>& shadowCache() {
-  static std::vector<KeptShadow> cache;
+std::vector<std::pair<ShadowKey, QImage>>& shadowCache() {
+  static std::vector<std::pair<ShadowKey, QImage>> cache;
   return cache;
 }
 
-// Shadows painted so far; tells how recently a kept one was painted.
-std::uint64_t& shadowPaints() {
-  static std::uint64_t paints = 0;
-  return paints;
-}
-
-qsizetype bytesOf(const std::vector<KeptShadow>& cache) {
+qsizetype bytesOf(const std::vector<std::pair<ShadowKey, QImage>>& cache) {
   qsizetype bytes = 0;
-  for (const auto& kept : cache) {
-    bytes += kept.image.sizeInBytes();
+  for (const auto& entry : cache) {
+    bytes += entry.second.sizeInBytes();
   }
   return bytes;
-}
-
-// Before a new shadow of `incoming` bytes is kept: those of shapes no longer painted go, then the
-// oldest while the images would pass their budget.
-void makeRoomForNewShadow(std::vector<KeptShadow>& cache, std::uint64_t paints,
-                          qsizetype incoming) {
-  std::erase_if(cache, [&](const KeptShadow& kept) {
-    return kept.lastPaint + SurfacePainter::kShadowPaintsKept < paints;
-  });
-  while (!cache.empty() && bytesOf(cache) + incoming > SurfacePainter::kCachedShadowBytes) {
-    cache.erase(cache.begin());
-  }
 }
 
 QImage blurredShadow(const ShadowKey& key, const QRectF& bounds) {
@@ -113,21 +88,19 @@ void SurfacePainter::paintShadow(QPainter& painter, const QPainterPath& shape,
   const qreal ratio = painter.device()->devicePixelRatioF();
   const ShadowKey key{shape.translated(-bounds.topLeft()), shadow.colour, shadow.radius, ratio};
   auto& cache = shadowCache();
-  const std::uint64_t paint = ++shadowPaints();
   auto found = std::find_if(cache.begin(), cache.end(),
-                            [&](const KeptShadow& kept) { return kept.key == key; });
-  KeptShadow kept;
+                            [&](const auto& entry) { return entry.first == key; });
+  std::pair<ShadowKey, QImage> entry =
+      found == cache.end() ? std::pair{key, blurredShadow(key, bounds)} : std::move(*found);
   if (found != cache.end()) {
-    kept = std::move(*found);
     cache.erase(found);
-  } else {
-    kept = {key, blurredShadow(key, bounds)};
-    makeRoomForNewShadow(cache, paint, kept.image.sizeInBytes());
   }
-  kept.lastPaint = paint;
-  cache.push_back(std::move(kept));
+  cache.push_back(std::move(entry));
+  while (cache.size() > 1 && bytesOf(cache) > kCachedShadowBytes) {
+    cache.erase(cache.begin());
+  }
   const qreal pad = std::ceil(DropShadow::margin(shadow.radius) * ratio) / ratio;
-  painter.drawImage(bounds.topLeft() + QPointF(-pad, shadow.offsetY - pad), cache.back().image);
+  painter.drawImage(bounds.topLeft() + QPointF(-pad, shadow.offsetY - pad), cache.back().second);
 }
 
 void SurfacePainter::paintDashedBorder(QPainter& painter, const QPainterPath& shape,

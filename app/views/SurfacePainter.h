@@ -4,8 +4,6 @@
 #include <QPainterPath>
 #include <QRectF>
 
-#include <cstdint>
-
 class QPainter;
 
 namespace pellora {
@@ -25,11 +23,11 @@ class SurfacePainter {
   static void paint(QPainter& painter, const QPainterPath& shape, const QColor& fill,
                     const QColor& border, qreal borderWidth);
   // Blurring is costly for tall surfaces (a board zone with hundreds of cards), so the shadows
-  // of the shapes in use are kept for repaints. Before a new one is kept, those not painted
-  // among the last `kShadowPaintsKept` shadows (a zone's former height, a window's former
-  // width) are given up, then the oldest while the images pass `kCachedShadowBytes`.
+  // of the last shapes are kept for repaints: up to `kCachedShadowBytes` of images (room for
+  // every surface of a large board at once), the least recently painted given up first, the
+  // last one painted always kept. Shapes that stopped being painted (a window resized step by
+  // step) so never hold more than that.
   static void paintShadow(QPainter& painter, const QPainterPath& shape, const Shadow& shadow);
-  static constexpr std::uint64_t kShadowPaintsKept = 64;
   static constexpr qsizetype kCachedShadowBytes = 16 * 1024 * 1024;
   static qsizetype cachedShadowBytes();
   // The same inner border drawn dashed (`dash` on, `dash` off).

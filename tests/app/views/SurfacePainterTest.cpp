@@ -3,9 +3,6 @@
 #include <QImage>
 #include <QPainter>
 
-#include <cstdint>
-#include <string>
-
 #include "app/views/SurfacePainter.h"
 
 namespace pellora {
@@ -23,7 +20,7 @@ TEST(SurfacePainterTest, KeptShadowsStayWithinTheirBudgetHoweverManyShapesArePai
   QImage canvas(700, 900, QImage::Format_ARGB32_Premultiplied);
   // A large board's zone while its window is resized step by step: each shadow is about two
   // megabytes.
-  for (int step = 0; step < 12; ++step) {
+  for (int step = 0; step < 24; ++step) {
     paintShadowOf(canvas, 600 + 4 * step, 800);
     EXPECT_LE(SurfacePainter::cachedShadowBytes(), SurfacePainter::kCachedShadowBytes) << step;
   }
@@ -44,33 +41,6 @@ TEST(SurfacePainterTest, RepaintingAShapeReusesItsShadowAndALargerOneIsStillKept
       << "the last one painted is kept even beyond the budget";
   EXPECT_NE(tall.pixel(300, 400), qRgb(255, 255, 255)) << "and it was drawn";
 }
-
-struct Reuse {
-  std::string name;
-  std::uint64_t paintsOfAnotherShape;
-  bool largeOneKept;
-  qreal newHeight;  // a shape no other row paints, so that its shadow is made anew
-};
-
-class ShadowsOfFormerShapes : public ::testing::TestWithParam<Reuse> {};
-
-TEST_P(ShadowsOfFormerShapes, GoOnceOtherShapesWerePaintedLongEnough) {
-  QImage canvas(700, 900, QImage::Format_ARGB32_Premultiplied);
-  paintShadowOf(canvas, 600, 2000);  // a zone before it shrank: about five megabytes
-  for (std::uint64_t paint = 0; paint < GetParam().paintsOfAnotherShape; ++paint) {
-    paintShadowOf(canvas, 60, 40);
-  }
-  paintShadowOf(canvas, 600, GetParam().newHeight);  // the zone's new height
-  EXPECT_EQ(SurfacePainter::cachedShadowBytes() > 4 * 1024 * 1024, GetParam().largeOneKept);
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, ShadowsOfFormerShapes,
-                         ::testing::Values(Reuse{"PaintedJustBefore", 3, true, 300},
-                                           Reuse{"PaintedWithinTheKeptPaints",
-                                                 SurfacePainter::kShadowPaintsKept - 2, true, 310},
-                                           Reuse{"NotPaintedAmongTheKeptPaints",
-                                                 SurfacePainter::kShadowPaintsKept, false, 320}),
-                         [](const ::testing::TestParamInfo<Reuse>& row) { return row.param.name; });
 
 }  // namespace
 }  // namespace pellora
