@@ -33,52 +33,6 @@ void SurfacePainter::paint(QPainter& painter, const QPainterPath& shape, const Q
   painter.restore();
 }
 
-namespace {
-
-struct ShadowKey {
-  QPainterPath shape;
-  QColor colour;
-  qreal radius;
-  qreal ratio;
-  bool operator==(const ShadowKey& other) const {
-    return shape == other.shape && colour == other.colour && radius == other.radius &&
-           ratio == other.ratio;
-  }
-};
-
-// Least recently painted first.
-std::vector<std::pair<ShadowKey, QImage>>& shadowCache() {
-  static std::vector<std::pair<ShadowKey, QImage>> cache;
-  return cache;
-}
-
-qsizetype bytesOf(const std::vector<std::pair<ShadowKey, QImage>>& cache) {
-  qsizetype bytes = 0;
-  for (const auto& entry : cache) {
-    bytes += entry.second.sizeInBytes();
-  }
-  return bytes;
-}
-
-QImage blurredShadow(const ShadowKey& key, const QRectF& bounds) {
-  QImage content((bounds.size() * key.ratio).toSize() + QSize(1, 1),
-                 QImage::Format_ARGB32_Premultiplied);
-  content.setDevicePixelRatio(key.ratio);
-  content.fill(Qt::transparent);
-  {
-    QPainter inner(&content);
-    inner.setRenderHint(QPainter::Antialiasing);
-    inner.fillPath(key.shape, Qt::black);
-  }
-  return DropShadow::shadowOf(content, key.colour, key.radius);
-}
-
-}  // namespace
-
-qsizetype SurfacePainter::cachedShadowBytes() {
-  return bytesOf(shadowCache());
-}
-
 void SurfacePainter::paintShadow(QPainter& painter, const QPainterPath& shape,
                                  const Shadow& shadow) {
   if (shadow.colour.alpha() == 0 || shadow.radius <= 0) {
@@ -86,21 +40,41 @@ void SurfacePainter::paintShadow(QPainter& painter, const QPainterPath& shape,
   }
   const QRectF bounds = shape.boundingRect();
   const qreal ratio = painter.device()->devicePixelRatioF();
-  const ShadowKey key{shape.translated(-bounds.topLeft()), shadow.colour, shadow.radius, ratio};
-  auto& cache = shadowCache();
+  // Blurring is costly for tall surfaces (a board zone with hundreds of cards), and the same
+  // shapes are painted again on every repaint: the last shadows are kept.
+  struct Key {
+    QPainterPath shape;
+    QColor colour;
+    qreal radius;
+    qreal ratio;
+    bool operator==(const Key& other) const {
+      return shape == other.shape && colour == other.colour && radius == other.radius &&
+             ratio == other.ratio;
+    }
+  };
+  static std::vector<std::pair<Key, QImage>> cache;
+  constexpr std::size_t kCachedShadows = 16;
+  const Key key{shape.translated(-bounds.topLeft()), shadow.colour, shadow.radius, ratio};
   auto found = std::find_if(cache.begin(), cache.end(),
                             [&](const auto& entry) { return entry.first == key; });
-  std::pair<ShadowKey, QImage> entry =
-      found == cache.end() ? std::pair{key, blurredShadow(key, bounds)} : std::move(*found);
-  if (found != cache.end()) {
-    cache.erase(found);
-  }
-  cache.push_back(std::move(entry));
-  while (cache.size() > 1 && bytesOf(cache) > kCachedShadowBytes) {
-    cache.erase(cache.begin());
+  if (found == cache.end()) {
+    QImage content((bounds.size() * ratio).toSize() + QSize(1, 1),
+                   QImage::Format_ARGB32_Premultiplied);
+    content.setDevicePixelRatio(ratio);
+    content.fill(Qt::transparent);
+    {
+      QPainter inner(&content);
+      inner.setRenderHint(QPainter::Antialiasing);
+      inner.fillPath(key.shape, Qt::black);
+    }
+    if (cache.size() == kCachedShadows) {
+      cache.erase(cache.begin());
+    }
+    cache.emplace_back(key, DropShadow::shadowOf(content, shadow.colour, shadow.radius));
+    found = cache.end() - 1;
   }
   const qreal pad = std::ceil(DropShadow::margin(shadow.radius) * ratio) / ratio;
-  painter.drawImage(bounds.topLeft() + QPointF(-pad, shadow.offsetY - pad), cache.back().second);
+  painter.drawImage(bounds.topLeft() + QPointF(-pad, shadow.offsetY - pad), found->second);
 }
 
 void SurfacePainter::paintDashedBorder(QPainter& painter, const QPainterPath& shape,
