@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "app/StatusMenu.h"
 #include "core/icons/StatusIconRenderer.h"
@@ -78,6 +79,17 @@ void AppDelegate::prewarmAfterIcons() {
     if (settingsWindowController_) {
       settingsWindowController_->prewarm();
     }
+    releaseUnusedMemorySoon();
+  }));
+}
+
+void AppDelegate::releaseUnusedMemorySoon() {
+  if (std::exchange(memoryReleasePending_, true)) {
+    return;
+  }
+  dependencies_.scheduler.post(weakOwner_.guard([this] {
+    memoryReleasePending_ = false;
+    dependencies_.host.releaseUnusedMemory();
   }));
 }
 
@@ -158,6 +170,13 @@ void AppDelegate::setupViewModelBindings() {
     }
   });
   model.onHotKeyEnabledChanged = weakOwner_.guard([this](bool) { updateHotKeyRegistration(); });
+  // What a closed window drew with is freed; the program then idles for long stretches.
+  windowClosedSubscription_ = model.changes.observe([this](std::string_view property) {
+    if ((property == "isPanelPresented" && !viewModel_->isPanelPresented()) ||
+        (property == "isSettingsWindowVisible" && !viewModel_->isSettingsWindowVisible())) {
+      releaseUnusedMemorySoon();
+    }
+  });
   model.onMeasuredCardSizeChanged =
       weakOwner_.guard([this](Size size) { measuredCardSizeChanged(size); });
   model.onQuitRequested = weakOwner_.guard([this] { dependencies_.host.terminate(); });

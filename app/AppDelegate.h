@@ -18,10 +18,10 @@
 #include "core/ports/HotKeyEventManager.h"
 #include "core/ports/RunningApplicationsObserver.h"
 #include "core/ports/ScreenList.h"
-#include "core/runtime/Subscription.h"
 #include "core/ports/SystemLog.h"
 #include "core/ports/Workspace.h"
 #include "core/runtime/Scheduler.h"
+#include "core/runtime/Subscription.h"
 #include "core/runtime/WeakOwner.h"
 
 namespace pellora {
@@ -90,6 +90,8 @@ class AppDelegate {
   void togglePanel();
   void rememberFrontmostApplication();
   void prewarmAfterIcons();
+  // Once the current main-queue work is done; several requests fold into one.
+  void releaseUnusedMemorySoon();
 
   Dependencies dependencies_;
   std::optional<std::string> ownBundleIdentifier_;
@@ -102,6 +104,8 @@ class AppDelegate {
   GlobalHotKeyManager hotKeyManager_;
   std::unique_ptr<Subscription> runningAppsObserver_;
   std::shared_ptr<TaskHandle> refreshDebounceWorkItem_;
+  ChangeNotifier::Subscription windowClosedSubscription_;
+  bool memoryReleasePending_ = false;
   Size lastMeasuredCardSize_;
   double panelOpenedTimestamp_ = 0;
   std::weak_ptr<RunningApplication> previousFrontmostApp_;

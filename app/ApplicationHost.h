@@ -38,6 +38,9 @@ class ApplicationHost {
   virtual std::unique_ptr<SettingsWindow> createSettingsWindow(
       ControlCenterViewModel& viewModel) = 0;
 
+  // Gives the memory freed by a closed window back to the system.
+  virtual void releaseUnusedMemory() = 0;
+
   // The pointer, bottom-left origin, y up.
   virtual Point mouseLocation() const = 0;
   // Ends the event loop after the current task; the delegate's teardown follows.

@@ -9,6 +9,7 @@
 #include "app/TrayStatusItem.h"
 #include "app/views/ControlCenterPanelView.h"
 #include "app/views/SettingsWindowController.h"
+#include "platform/process/ProcessHeap.h"
 #include "platform/qt/QtScreenList.h"
 
 namespace pellora {
@@ -54,6 +55,10 @@ Point QtApplicationHost::mouseLocation() const {
   const Rect point =
       QtScreenList::bottomUp(QRect(QCursor::pos(), QSize(0, 0)), primary->geometry());
   return {point.x, point.y};
+}
+
+void QtApplicationHost::releaseUnusedMemory() {
+  ProcessHeap::releaseFreePages();
 }
 
 void QtApplicationHost::terminate() {

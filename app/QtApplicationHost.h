@@ -19,6 +19,7 @@ class QtApplicationHost final : public ApplicationHost {
   std::unique_ptr<PanelWindow> createPanel(ControlCenterViewModel& viewModel,
                                            PanelHoverState& hoverState, Size size) override;
   std::unique_ptr<SettingsWindow> createSettingsWindow(ControlCenterViewModel& viewModel) override;
+  void releaseUnusedMemory() override;
   Point mouseLocation() const override;
   void terminate() override;
 

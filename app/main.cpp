@@ -23,6 +23,7 @@
 #include "platform/http/CurlHttpClient.h"
 #include "platform/lifecycle/LocalApplicationLifecycle.h"
 #include "platform/log/SyslogSystemLog.h"
+#include "platform/process/ProcessHeap.h"
 #include "platform/qt/DesktopColorScheme.h"
 #include "platform/qt/QtApplicationIconSource.h"
 #include "platform/qt/QtScreenList.h"
@@ -72,6 +73,7 @@ ScreenshotExporter::Content exportedViews() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  ProcessHeap::configureForLongRun();
   if (const auto status = ScreenshotExportCommand::runIfRequested(argc, argv, exportedViews)) {
     return *status;
   }

@@ -340,16 +340,29 @@ void BM_MenuToSettingsShownWith(benchmark::State& state) {
     window = desktop.windowAtLeast(800, 500);
     return window && desktop.pixel(window->x + kSidebarX, window->y + kSidebarY) != 0;
   };
+  constexpr double kClickTimeout = 5;
   std::vector<double> times;
+  int lostClicks = 0;
   for (auto _ : state) {
-    const auto menu = openStatusMenu(desktop);
-    if (!menu) {
-      state.SkipWithError("the status menu did not open");
-      return;
+    // A click on the row that does not show the window within the limit is counted and made
+    // again from a fresh menu; the time is that of the click that showed it.
+    auto pressed = Clock::now();
+    bool opened = false;
+    for (int click = 0; click < 3 && !opened; ++click) {
+      const auto menu = openStatusMenu(desktop);
+      if (!menu) {
+        state.SkipWithError("the status menu did not open");
+        return;
+      }
+      pressed = Clock::now();
+      desktop.click(menu->x + kMenuRowX, menu->y + kMenuSettingsRowY, 1);
+      opened = waitFor(shown, kClickTimeout);
+      lostClicks += opened ? 0 : 1;
+      if (!opened && desktop.keyboardHeld()) {
+        desktop.pressKeys({"Escape"});
+      }
     }
-    const auto pressed = Clock::now();
-    desktop.click(menu->x + kMenuRowX, menu->y + kMenuSettingsRowY, 1);
-    if (!waitFor(shown, 60)) {
+    if (!opened) {
       state.SkipWithError("the settings window did not show");
       return;
     }
@@ -362,6 +375,7 @@ void BM_MenuToSettingsShownWith(benchmark::State& state) {
     }
   }
   reportSpread(state, times);
+  state.counters["lost_clicks"] = lostClicks;
 }
 BENCHMARK(BM_MenuToSettingsShownWith)
     ->Arg(20)

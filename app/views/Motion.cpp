@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QPointF>
+#include <QWidget>
 
 #include <cmath>
 #include <utility>
@@ -30,6 +31,13 @@ void Motion::setAnimationsEnabled(bool enabled) {
   enabledSwitch() = enabled;
 }
 
+bool Motion::animatesOwner(const QObject* owner) {
+  if (!owner) {
+    return false;
+  }
+  return !owner->isWidgetType() || static_cast<const QWidget*>(owner)->isVisible();
+}
+
 QEasingCurve Motion::easeOutCurve() {
   QEasingCurve curve(QEasingCurve::BezierSpline);
   curve.addCubicBezierSegment(QPointF(0, 0), QPointF(0.58, 1), QPointF(1, 1));
@@ -39,7 +47,7 @@ QEasingCurve Motion::easeOutCurve() {
 QVariantAnimation* Motion::animate(QObject* owner, const QVariant& from, const QVariant& to,
                                    const Transition& transition,
                                    std::function<void(const QVariant&)> apply) {
-  if (!animationsEnabled() || !owner) {
+  if (!animationsEnabled() || !animatesOwner(owner)) {
     apply(to);
     return nullptr;
   }

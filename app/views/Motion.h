@@ -31,12 +31,17 @@ class Motion {
   static bool animationsEnabled();
   static void setAnimationsEnabled(bool enabled);
 
+  // Whether changes of `owner` animate, animations being on: not while it is a view that cannot
+  // be seen (its window hidden), whose changes jump to their end, so that a hidden window's
+  // view never wakes the program to draw nothing.
+  static bool animatesOwner(const QObject* owner);
+
   // The platform's ease-out curve (cubic Bézier 0, 0, 0.58, 1).
   static QEasingCurve easeOutCurve();
 
   // Animates from `from` to `to`, calling `apply` with each value, the last one being `to`.
-  // The animation belongs to `owner` and stops with it. Without animations `apply(to)` is called
-  // at once and nothing is returned.
+  // The animation belongs to `owner` and stops with it. Without animations, or for an owner that
+  // cannot be seen, `apply(to)` is called at once and nothing is returned.
   static QVariantAnimation* animate(QObject* owner, const QVariant& from, const QVariant& to,
                                     const Transition& transition,
                                     std::function<void(const QVariant&)> apply);

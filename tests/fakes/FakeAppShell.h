@@ -145,6 +145,7 @@ class FakeApplicationHost final : public ApplicationHost {
     settings = made.get();
     return made;
   }
+  void releaseUnusedMemory() override { journal_.push_back("host.releaseUnusedMemory"); }
   Point mouseLocation() const override { return mouse; }
   void terminate() override { journal_.push_back("host.terminate"); }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -66,6 +67,39 @@ TEST_F(Launch, WithoutATrayTheStatusItemIsMissingAndTheShortcutStillOpensThePane
   ASSERT_EQ(host.panel->shows.size(), 1u);
   EXPECT_EQ(host.panel->shows[0].anchor, std::nullopt);
   EXPECT_TRUE(model().isPanelPresented());
+}
+
+using MemoryRelease = AppDelegateFixture;
+
+long releases(const Journal& journal) {
+  return std::count(journal.begin(), journal.end(), "host.releaseUnusedMemory");
+}
+
+TEST_F(MemoryRelease, FollowsTheWarmUpAndEachClosedWindowOnceTheClosingIsDone) {
+  launch();
+  settle();
+  scheduler.advanceBy(AppDelegate::kSettingsPrewarmDelay);
+  settle();
+  ASSERT_EQ(releases(journal), 1);
+  EXPECT_GT(indexIn("host.releaseUnusedMemory"), indexIn("settings.prewarm"));
+
+  delegate().showPanel();
+  settle();
+  EXPECT_EQ(releases(journal), 1) << "opening frees nothing";
+  host.panel->onEscapePressed();
+  EXPECT_EQ(releases(journal), 1) << "not in the middle of the closing";
+  scheduler.runReady();
+  EXPECT_EQ(releases(journal), 2);
+
+  model().isSettingsWindowVisible.setIfChanged(true);
+  delegate().showPanel();
+  settle();
+  host.panel->onOutsideClick();
+  model().isSettingsWindowVisible.setIfChanged(false);
+  scheduler.runReady();
+  EXPECT_EQ(releases(journal), 3) << "two windows closed in one pass give one release";
+  settle();
+  EXPECT_EQ(releases(journal), 3);
 }
 
 using Debounce = AppDelegateFixture;

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QVariantAnimation>
+#include <QWidget>
 
 #include <cmath>
 #include <numbers>
@@ -105,6 +106,21 @@ TEST(MotionTest, OffscreenAndSwitchedOffChangesJumpToTheirEnd) {
   value.animateTo(0.5, Transition::easeOut(0.16), &owner, [&] { ++changes; });
   EXPECT_EQ(changes, 1) << "the same target again changes nothing";
   Motion::setAnimationsEnabled(true);
+}
+
+TEST(MotionTest, OnlyOwnersThatCanBeSeenAnimate) {
+  QObject plain;
+  QWidget window;
+  auto* child = new QWidget(&window);
+  EXPECT_TRUE(Motion::animatesOwner(&plain)) << "not a view: nothing to tell";
+  EXPECT_FALSE(Motion::animatesOwner(nullptr));
+  EXPECT_FALSE(Motion::animatesOwner(&window)) << "never shown";
+  EXPECT_FALSE(Motion::animatesOwner(child));
+  window.show();
+  EXPECT_TRUE(Motion::animatesOwner(&window));
+  EXPECT_TRUE(Motion::animatesOwner(child));
+  window.hide();
+  EXPECT_FALSE(Motion::animatesOwner(child)) << "its window hidden again";
 }
 
 TEST(MotionTest, EaseOutStartsFastAndEndsAtOne) {
