@@ -75,6 +75,28 @@ bool waitFor(const std::function<bool()>& condition, double limit = kTimeout) {
   return false;
 }
 
+// One try at an opening: `started` is set when the timed part begins.
+enum class Attempt { opened, lost, broken };
+
+// Up to three tries at an opening; a lost one is counted and made again. The time is that of the
+// try that opened; nothing when none did or one could not even be made.
+std::optional<double> timeOpening(const std::function<Attempt(Clock::time_point& started)>& attempt,
+                                  int& lost) {
+  constexpr int kTries = 3;
+  for (int tries = 0; tries < kTries; ++tries) {
+    Clock::time_point started = Clock::now();
+    switch (attempt(started)) {
+      case Attempt::opened:
+        return seconds(started);
+      case Attempt::broken:
+        return std::nullopt;
+      case Attempt::lost:
+        ++lost;
+    }
+  }
+  return std::nullopt;
+}
+
 // A running program on its own display (see PelloraDesktop), optionally with a tray and running
 // accessory applications.
 class RunningApplication {
@@ -110,6 +132,12 @@ class RunningApplication {
 
   void pressShortcut() { desktop_.pressKeys({"Alt_L", "Super_L", "b"}); }
   void pressEscape() { desktop_.pressKeys({"Escape"}); }
+  // Closes the open panel with Escape once it holds the keyboard and waits until it is gone.
+  void closePanel() {
+    waitFor([&] { return keyboardHeld(); });
+    pressEscape();
+    waitFor([&] { return !panelPainted(); });
+  }
 
   // Opens the panel with the shortcut until it paints (the shortcut is registered during the
   // launch, after the process started).
@@ -194,9 +222,7 @@ void BM_ShortcutToPanelPaintedLater(benchmark::State& state) {
     state.SkipWithError("the program did not start on Xvfb");
     return;
   }
-  waitFor([&] { return app.keyboardHeld(); });
-  app.pressEscape();
-  waitFor([&] { return !app.panelPainted(); });
+  app.closePanel();
   for (auto _ : state) {
     const auto pressed = Clock::now();
     app.pressShortcut();
@@ -205,9 +231,7 @@ void BM_ShortcutToPanelPaintedLater(benchmark::State& state) {
       return;
     }
     state.SetIterationTime(seconds(pressed));
-    waitFor([&] { return app.keyboardHeld(); });
-    app.pressEscape();
-    waitFor([&] { return !app.panelPainted(); });
+    app.closePanel();
   }
 }
 BENCHMARK(BM_ShortcutToPanelPaintedLater)
@@ -223,9 +247,7 @@ void BM_ResidentMemory(benchmark::State& state) {
       state.SkipWithError("the program did not start on Xvfb");
       return;
     }
-    waitFor([&] { return app.keyboardHeld(); });
-    app.pressEscape();
-    waitFor([&] { return !app.panelPainted(); });
+    app.closePanel();
     const double afterStart = app.residentMegabytes();
     for (int cycle = 0; cycle < kCycles; ++cycle) {
       if (const char* failure = app.cycle()) {
@@ -266,31 +288,23 @@ void BM_ShortcutToPanelPaintedWith(benchmark::State& state) {
     state.SkipWithError("the program did not start on Xvfb");
     return;
   }
-  waitFor([&] { return app.keyboardHeld(); });
-  app.pressEscape();
-  waitFor([&] { return !app.panelPainted(); });
+  app.closePanel();
   std::vector<double> times;
   int lostPresses = 0;
+  const auto pressShortcut = [&](Clock::time_point& started) {
+    started = Clock::now();
+    app.pressShortcut();
+    return waitFor([&] { return app.panelPainted(); }, 5) ? Attempt::opened : Attempt::lost;
+  };
   for (auto _ : state) {
-    // A press that does not open the panel within the limit is counted and repeated; the time is
-    // that of the press that opened it.
-    auto pressed = Clock::now();
-    bool opened = false;
-    for (int press = 0; press < 3 && !opened; ++press) {
-      pressed = Clock::now();
-      app.pressShortcut();
-      opened = waitFor([&] { return app.panelPainted(); }, 5);
-      lostPresses += opened ? 0 : 1;
-    }
-    if (!opened) {
+    const auto opening = timeOpening(pressShortcut, lostPresses);
+    if (!opening) {
       state.SkipWithError("the panel did not open");
       return;
     }
-    times.push_back(seconds(pressed));
+    times.push_back(*opening);
     state.SetIterationTime(times.back());
-    waitFor([&] { return app.keyboardHeld(); });
-    app.pressEscape();
-    waitFor([&] { return !app.panelPainted(); });
+    app.closePanel();
   }
   reportSpread(state, times);
   state.counters["lost_presses"] = lostPresses;
@@ -332,9 +346,7 @@ void BM_MenuToSettingsShownWith(benchmark::State& state) {
     state.SkipWithError("the program did not start on Xvfb with a tray");
     return;
   }
-  waitFor([&] { return app.keyboardHeld(); });
-  app.pressEscape();
-  waitFor([&] { return !app.panelPainted(); });
+  app.closePanel();
   std::optional<PelloraDesktop::WindowBox> window;
   const auto shown = [&] {
     window = desktop.windowAtLeast(800, 500);
@@ -343,30 +355,29 @@ void BM_MenuToSettingsShownWith(benchmark::State& state) {
   constexpr double kClickTimeout = 5;
   std::vector<double> times;
   int lostClicks = 0;
-  for (auto _ : state) {
-    // A click on the row that does not show the window within the limit is counted and made
-    // again from a fresh menu; the time is that of the click that showed it.
-    auto pressed = Clock::now();
-    bool opened = false;
-    for (int click = 0; click < 3 && !opened; ++click) {
-      const auto menu = openStatusMenu(desktop);
-      if (!menu) {
-        state.SkipWithError("the status menu did not open");
-        return;
-      }
-      pressed = Clock::now();
-      desktop.click(menu->x + kMenuRowX, menu->y + kMenuSettingsRowY, 1);
-      opened = waitFor(shown, kClickTimeout);
-      lostClicks += opened ? 0 : 1;
-      if (!opened && desktop.keyboardHeld()) {
-        desktop.pressKeys({"Escape"});
-      }
+  // A click on the row that does not show the window is made again from a fresh menu.
+  const auto clickSettingsRow = [&](Clock::time_point& started) {
+    const auto menu = openStatusMenu(desktop);
+    if (!menu) {
+      return Attempt::broken;
     }
-    if (!opened) {
-      state.SkipWithError("the settings window did not show");
+    started = Clock::now();
+    desktop.click(menu->x + kMenuRowX, menu->y + kMenuSettingsRowY, 1);
+    if (waitFor(shown, kClickTimeout)) {
+      return Attempt::opened;
+    }
+    if (desktop.keyboardHeld()) {
+      desktop.pressKeys({"Escape"});
+    }
+    return Attempt::lost;
+  };
+  for (auto _ : state) {
+    const auto opening = timeOpening(clickSettingsRow, lostClicks);
+    if (!opening) {
+      state.SkipWithError("the settings window did not show, or the status menu did not open");
       return;
     }
-    times.push_back(seconds(pressed));
+    times.push_back(*opening);
     state.SetIterationTime(times.back());
     desktop.pressKeys({"Escape"});
     if (!waitFor([&] { return !desktop.isMapped(window->id); })) {
