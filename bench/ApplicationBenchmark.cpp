@@ -97,6 +97,18 @@ std::optional<double> timeOpening(const std::function<Attempt(Clock::time_point&
   return std::nullopt;
 }
 
+// Keeps an opening's time as the iteration's; without one, ends the benchmark with `failure`.
+bool recordOpening(benchmark::State& state, std::vector<double>& times,
+                   std::optional<double> opening, const char* failure) {
+  if (!opening) {
+    state.SkipWithError(failure);
+    return false;
+  }
+  times.push_back(*opening);
+  state.SetIterationTime(*opening);
+  return true;
+}
+
 // A running program on its own display (see PelloraDesktop), optionally with a tray and running
 // accessory applications.
 class RunningApplication {
@@ -297,13 +309,10 @@ void BM_ShortcutToPanelPaintedWith(benchmark::State& state) {
     return waitFor([&] { return app.panelPainted(); }, 5) ? Attempt::opened : Attempt::lost;
   };
   for (auto _ : state) {
-    const auto opening = timeOpening(pressShortcut, lostPresses);
-    if (!opening) {
-      state.SkipWithError("the panel did not open");
+    if (!recordOpening(state, times, timeOpening(pressShortcut, lostPresses),
+                       "the panel did not open")) {
       return;
     }
-    times.push_back(*opening);
-    state.SetIterationTime(times.back());
     app.closePanel();
   }
   reportSpread(state, times);
@@ -372,13 +381,10 @@ void BM_MenuToSettingsShownWith(benchmark::State& state) {
     return Attempt::lost;
   };
   for (auto _ : state) {
-    const auto opening = timeOpening(clickSettingsRow, lostClicks);
-    if (!opening) {
-      state.SkipWithError("the settings window did not show, or the status menu did not open");
+    if (!recordOpening(state, times, timeOpening(clickSettingsRow, lostClicks),
+                       "the settings window did not show, or the status menu did not open")) {
       return;
     }
-    times.push_back(*opening);
-    state.SetIterationTime(times.back());
     desktop.pressKeys({"Escape"});
     if (!waitFor([&] { return !desktop.isMapped(window->id); })) {
       state.SkipWithError("Escape did not close the settings window");
