@@ -23,6 +23,26 @@ bool isDark(const QPalette& palette) {
   return palette.color(QPalette::Window).lightness() < kDarkWindowLightness;
 }
 
+// The preference in a value of the portal: a number, possibly wrapped in variants.
+DesktopColorScheme::Preference preferenceOf(const QVariant& value) {
+  QVariant inner = value;
+  // "Read" wraps the setting's variant in one more; a later version of the call does not.
+  while (inner.metaType() == QMetaType::fromType<QDBusVariant>()) {
+    inner = inner.value<QDBusVariant>().variant();
+  }
+  if (inner.metaType() != QMetaType::fromType<uint>()) {
+    return DesktopColorScheme::Preference::none;  // the setting is an unsigned 32-bit number
+  }
+  switch (inner.toUInt()) {
+    case kPrefersDark:
+      return DesktopColorScheme::Preference::dark;
+    case kPrefersLight:
+      return DesktopColorScheme::Preference::light;
+    default:
+      return DesktopColorScheme::Preference::none;
+  }
+}
+
 }  // namespace
 
 DesktopColorScheme::DesktopColorScheme(QDBusConnection bus, QObject* parent)
@@ -55,27 +75,7 @@ void DesktopColorScheme::onSettingChanged(const QString& group, const QString& k
   }
 }
 
-DesktopColorScheme::Preference DesktopColorScheme::preferenceOf(const QVariant& value) {
-  QVariant inner = value;
-  // "Read" wraps the setting's variant in one more; a later version of the call does not.
-  while (inner.metaType() == QMetaType::fromType<QDBusVariant>()) {
-    inner = inner.value<QDBusVariant>().variant();
-  }
-  if (inner.metaType() != QMetaType::fromType<uint>()) {
-    return Preference::none;  // the setting is an unsigned 32-bit number
-  }
-  switch (inner.toUInt()) {
-    case kPrefersDark:
-      return Preference::dark;
-    case kPrefersLight:
-      return Preference::light;
-    default:
-      return Preference::none;
-  }
-}
-
 void DesktopColorScheme::apply(Preference preference) {
-  preference_ = preference;
   if (preference == Preference::dark) {
     if (!toolkitPalette_ && !isDark(QGuiApplication::palette())) {
       toolkitPalette_ = QGuiApplication::palette();

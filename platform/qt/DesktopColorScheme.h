@@ -27,12 +27,9 @@ class DesktopColorScheme final : public QObject {
 
   // Asks the portal once, without waiting for the answer, and follows its later changes.
   void start();
-  Preference preference() const { return preference_; }
 
   // The palette shown while the desktop prefers dark.
   static QPalette darkPalette();
-  // The preference in a value of the portal: a number, possibly wrapped in variants.
-  static Preference preferenceOf(const QVariant& value);
 
  Q_SIGNALS:
   // Each answer of the portal, first and later, once it is applied.
@@ -45,7 +42,6 @@ class DesktopColorScheme final : public QObject {
   void apply(Preference preference);
 
   QDBusConnection bus_;
-  Preference preference_ = Preference::none;
   std::optional<QPalette> toolkitPalette_;  // set while the dark palette replaces it
 };
 
