@@ -7,11 +7,11 @@
 
 #include "app/ApplicationHost.h"
 #include "app/PanelWindow.h"
-#include "app/SettingsWindow.h"
 #include "app/StatusItem.h"
 #include "app/StatusMenuRow.h"
 #include "app/viewmodel/ControlCenterViewModel.h"
 #include "app/viewmodel/PanelHoverState.h"
+#include "app/viewmodel/SettingsWindow.h"
 #include "core/base/Size.h"
 #include "core/hotkey/GlobalHotKeyManager.h"
 #include "core/ports/ApplicationIconSource.h"

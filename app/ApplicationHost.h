@@ -4,8 +4,8 @@
 #include <string>
 
 #include "app/PanelWindow.h"
-#include "app/SettingsWindow.h"
 #include "app/StatusItem.h"
+#include "app/viewmodel/SettingsWindow.h"
 #include "core/base/Point.h"
 #include "core/base/Size.h"
 

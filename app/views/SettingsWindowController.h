@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "app/SettingsWindow.h"
 #include "app/viewmodel/SettingsTab.h"
+#include "app/viewmodel/SettingsWindow.h"
 #include "core/runtime/Scheduler.h"
 #include "core/runtime/WeakOwner.h"
 

@@ -9,8 +9,8 @@
 
 #include "app/ApplicationHost.h"
 #include "app/PanelWindow.h"
-#include "app/SettingsWindow.h"
 #include "app/StatusItem.h"
+#include "app/viewmodel/SettingsWindow.h"
 #include "core/ports/RunningApplicationsObserver.h"
 
 namespace pellora {
