@@ -9,9 +9,9 @@
 
 #include "app/export/PreviewViewModelFactory.h"
 #include "app/export/ScreenshotExporter.h"
-#include "app/export/probe/SampleViews.h"
 #include "core/l10n/L10n.h"
 #include "support/TemporaryDirectory.h"
+#include "tests/app/export/probe/SampleViews.h"
 
 namespace pellora {
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "FakeAppShell.h"
 #include "app/AppDelegate.h"
-#include "fakes/FakeAppShell.h"
 #include "fakes/FakeHotKeyEventManager.h"
 #include "fakes/FakeViewModelPorts.h"
 

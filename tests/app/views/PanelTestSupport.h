@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "app/viewmodel/ControlCenterViewModel.h"
-#include "app/viewmodel/ViewModelFixture.h"
 #include "core/base/IconBitmap.h"
 #include "core/model/MenuBarAppItem.h"
+#include "tests/app/viewmodel/ViewModelFixture.h"
 
 class QWidget;
 

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "ViewModelFixture.h"
 #include "app/views/SettingsWindowController.h"
+#include "tests/app/viewmodel/ViewModelFixture.h"
 
 namespace pellora::testing {
 

@@ -1,5 +1,5 @@
 # The commands run in-process; the built tool runs once end to end for the default locations.
-target_link_libraries(${PELLORA_SUITE} PRIVATE pellora_inspect_commands)
+target_link_libraries(${PELLORA_SUITE} PRIVATE pellora_tools_inspect)
 add_dependencies(${PELLORA_SUITE} pellora-inspect)
 target_compile_definitions(${PELLORA_SUITE} PRIVATE
   PELLORA_INSPECT_PROGRAM="$<TARGET_FILE:pellora-inspect>")

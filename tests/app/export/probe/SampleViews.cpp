@@ -1,4 +1,4 @@
-#include "app/export/probe/SampleViews.h"
+#include "tests/app/export/probe/SampleViews.h"
 
 #include <QImage>
 #include <QPainter>
