@@ -7,8 +7,8 @@
 
 #include "app/FloatingControlPanel.h"
 #include "app/TrayStatusItem.h"
-#include "app/views/ControlCenterPanelView.h"
-#include "app/views/SettingsWindowController.h"
+#include "app/views/panel/ControlCenterPanelView.h"
+#include "app/views/settings/SettingsWindowController.h"
 #include "platform/process/ProcessHeap.h"
 #include "platform/qt/QtScreenList.h"
 

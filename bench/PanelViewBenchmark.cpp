@@ -15,9 +15,9 @@
 
 #include "app/viewmodel/ControlCenterViewModel.h"
 #include "app/viewmodel/PanelHoverState.h"
-#include "app/views/ControlCenterPanelView.h"
-#include "app/views/HeadlessRender.h"
-#include "app/views/Motion.h"
+#include "app/views/kit/HeadlessRender.h"
+#include "app/views/motion/Motion.h"
+#include "app/views/panel/ControlCenterPanelView.h"
 #include "core/discovery/MenuBarAgentPlistReader.h"
 #include "fakes/FakeViewModelPorts.h"
 

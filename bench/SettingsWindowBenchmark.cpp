@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "app/viewmodel/ControlCenterViewModel.h"
-#include "app/views/BorderlessSettingsWindow.h"
-#include "app/views/KanbanAppCard.h"
-#include "app/views/KanbanBoardPage.h"
-#include "app/views/SettingsWindowController.h"
-#include "app/views/SettingsWindowView.h"
+#include "app/views/board/KanbanAppCard.h"
+#include "app/views/board/KanbanBoardPage.h"
+#include "app/views/settings/BorderlessSettingsWindow.h"
+#include "app/views/settings/SettingsWindowController.h"
+#include "app/views/settings/SettingsWindowView.h"
 #include "core/discovery/MenuBarAgentPlistReader.h"
 #include "fakes/FakeViewModelPorts.h"
 #include "support/MenuBarAgentPlistWriter.h"

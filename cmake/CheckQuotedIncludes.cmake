@@ -1,4 +1,5 @@
-# cmake -DFILES=<list> -DFOLDERS=<list> -DROOT=<repository> -DSTAMP=<file> -P CheckQuotedIncludes.cmake
+# cmake -DFILES=<list> -DFOLDERS=<list> -DROOT=<repository> -DSTAMP=<file>
+#       -P CheckQuotedIncludes.cmake
 #
 # A quoted include is looked for next to the including file before any include root, so a source
 # file can reach past the roots that keep the layers apart: `#include "../discovery/X.h"` from

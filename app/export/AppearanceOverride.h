@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "app/views/Appearance.h"
-#include "app/views/ColorScheme.h"
+#include "app/views/kit/Appearance.h"
+#include "app/views/kit/ColorScheme.h"
 
 namespace pellora {
 

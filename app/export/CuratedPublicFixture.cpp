@@ -9,8 +9,8 @@
 #include <system_error>
 
 #include "app/export/ScreenshotExporter.h"
-#include "app/views/Appearance.h"
-#include "app/views/SymbolPainter.h"
+#include "app/views/kit/Appearance.h"
+#include "app/views/kit/SymbolPainter.h"
 #include "platform/qt/QtApplicationIconSource.h"
 #include "platform/workspace/PlistBundleInfoReader.h"
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "app/views/SystemColor.h"
+#include "app/views/kit/SystemColor.h"
 #include "core/model/ItemPlacement.h"
 
 namespace pellora {

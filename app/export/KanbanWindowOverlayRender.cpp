@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <array>
 
-#include "app/views/HeadlessRender.h"
+#include "app/views/kit/HeadlessRender.h"
 
 namespace pellora {
 namespace {

@@ -11,7 +11,7 @@
 
 #include "app/export/AppearanceOverride.h"
 #include "app/export/ScreenshotExporter.h"
-#include "app/views/HeadlessRender.h"
+#include "app/views/kit/HeadlessRender.h"
 
 namespace pellora {
 namespace {

@@ -14,7 +14,7 @@
 #include "app/export/CuratedSample.h"
 #include "app/export/ScreenshotExportError.h"
 #include "app/viewmodel/ControlCenterViewModel.h"
-#include "app/views/ColorScheme.h"
+#include "app/views/kit/ColorScheme.h"
 #include "core/base/IconBitmap.h"
 #include "core/model/MenuBarAppItem.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/export/ScreenshotExporter.h"
-#include "app/views/SystemColors.h"
+#include "app/views/kit/SystemColors.h"
 
 namespace pellora {
 namespace {

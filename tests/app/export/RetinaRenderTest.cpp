@@ -9,7 +9,7 @@
 #include "app/export/KanbanWindowOverlayRender.h"
 #include "app/export/PanelOverlayRender.h"
 #include "app/export/ScreenshotExporter.h"
-#include "app/views/Appearance.h"
+#include "app/views/kit/Appearance.h"
 
 namespace pellora {
 namespace {

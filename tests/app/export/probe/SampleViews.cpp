@@ -4,8 +4,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include "app/views/Appearance.h"
-#include "app/views/ViewFonts.h"
+#include "app/views/kit/Appearance.h"
+#include "app/views/kit/ViewFonts.h"
 
 namespace pellora::testing {
 namespace {

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+
+#include <functional>
+
+#include "app/viewmodel/KanbanZone.h"
+#include "app/views/motion/AnimatedValue.h"
+#include "core/base/IconBitmap.h"
+#include "core/model/MenuBarAppItem.h"
+
+class QLineEdit;
+class QMimeData;
+
+namespace pellora {
+
+class ControlCenterViewModel;
+class PaintedButton;
+
+// One application on the icon board: its icon, name and running state, hover buttons to pin,
+// hide, rename and feature it, inline renaming, and the drag source and drop target of the
+// board's drag and drop. It shows the state it is given; every gesture goes to the view model.
+class KanbanAppCard : public QWidget {
+ public:
+  static constexpr int kHeight = 46;
+
+  struct State {
+    bool isHovered = false;
+    bool isDragging = false;
+    bool isRenaming = false;
+    bool showFeaturedStar = false;
+    bool operator==(const State&) const = default;
+  };
+
+  KanbanAppCard(ControlCenterViewModel& viewModel, QWidget* parent = nullptr);
+
+  const MenuBarAppItem& item() const { return item_; }
+  KanbanZone zone() const { return zone_; }
+  const State& state() const { return state_; }
+  void setItem(const MenuBarAppItem& item, KanbanZone zone);
+  void setState(State state);
+  // Takes the cached icon again when the cache holds a new one.
+  void refreshIcon();
+
+  // The drag payload: the bundle identifier as plain text.
+  QMimeData* makeDragData() const;
+  // Marks this card as being dragged, as the platform's drag start does.
+  void beginDrag();
+  // After the platform's drag of `bundleID` ended with `result`: a drag that found no drop
+  // target ends the drag state without saving.
+  void endDrag(Qt::DropAction result, const std::string& bundleID);
+
+  PaintedButton* starButton() const { return star_; }
+  PaintedButton* renameButton() const { return rename_; }
+  PaintedButton* pinButton() const { return pin_; }
+  PaintedButton* hideButton() const { return hide_; }
+  QLineEdit* renameField() const { return renameField_; }
+  PaintedButton* commitButton() const { return commit_; }
+  PaintedButton* cancelButton() const { return cancel_; }
+
+  // Wiring of the card's callbacks.
+  void onHoverChanged(bool hovering);
+  void onPinToggle();
+  void onHideToggle();
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void enterEvent(QEnterEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private:
+  PaintedButton* makeQuickButton(const char* name, std::function<void()> action);
+  void ensureRenameEditor();
+  void layoutChildren();
+  void refreshButtons();
+  void runDrag();
+
+  ControlCenterViewModel& viewModel_;
+  MenuBarAppItem item_;
+  KanbanZone zone_ = KanbanZone::panel;
+  State state_;
+  bool hasItem_ = false;
+  IconImage iconSource_;
+  QImage icon_;
+  AnimatedValue scale_{1};
+  AnimatedValue opacity_{1};
+  QPoint pressPosition_;
+  bool pressed_ = false;
+  PaintedButton* star_;
+  PaintedButton* rename_;
+  PaintedButton* pin_;
+  PaintedButton* hide_;
+  QWidget* renameEditor_ = nullptr;
+  QLineEdit* renameField_ = nullptr;
+  PaintedButton* commit_ = nullptr;
+  PaintedButton* cancel_ = nullptr;
+};
+
+}  // namespace pellora

@@ -1,0 +1,55 @@
+#include "app/views/controls/PaintedButton.h"
+
+#include <QLayout>
+#include <QPainter>
+
+namespace pellora {
+
+PaintedButton::PaintedButton(Paint paint, QWidget* parent)
+    : QAbstractButton(parent), paint_(std::move(paint)) {
+  setCursor(Qt::PointingHandCursor);
+  setFocusPolicy(Qt::NoFocus);
+}
+
+void PaintedButton::setPaint(Paint paint) {
+  paint_ = std::move(paint);
+  update();
+}
+
+void PaintedButton::setPreferredSize(QSize size) {
+  preferredSize_ = size;
+  updateGeometry();
+}
+
+void PaintedButton::setAction(std::function<void()> action) {
+  disconnect(this, &QAbstractButton::clicked, nullptr, nullptr);
+  connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] {
+    if (action) {
+      action();
+    }
+  });
+}
+
+QSize PaintedButton::sizeHint() const {
+  if (!preferredSize_.isEmpty()) {
+    return preferredSize_;
+  }
+  return layout() ? layout()->sizeHint() : QSize(0, 0);
+}
+
+QSize PaintedButton::minimumSizeHint() const {
+  if (!preferredSize_.isEmpty()) {
+    return preferredSize_;
+  }
+  return layout() ? layout()->minimumSize() : QSize(0, 0);
+}
+
+void PaintedButton::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  if (paint_) {
+    paint_(painter, *this);
+  }
+}
+
+}  // namespace pellora

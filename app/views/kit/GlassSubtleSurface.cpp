@@ -1,0 +1,66 @@
+#include "app/views/kit/GlassSubtleSurface.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include "app/views/kit/Appearance.h"
+
+namespace pellora {
+namespace {
+
+struct Opacities {
+  qreal dark;
+  qreal light;
+};
+
+constexpr Opacities kEmphasizedHoveredFill{0.34, 0.22};
+constexpr Opacities kEmphasizedFill{0.25, 0.15};
+constexpr Opacities kEmphasizedBorder{0.52, 0.36};
+constexpr Opacities kHoveredFill{0.18, 0.10};
+constexpr Opacities kHoveredBorder{0.20, 0.10};
+constexpr Opacities kRestingFill{0.10, 0.055};
+constexpr Opacities kRestingBorder{0.10, 0.055};
+
+QColor tinted(ColorScheme scheme, const QColor& accent, bool isEmphasized, Opacities opacities) {
+  const bool dark = scheme == ColorScheme::dark;
+  const QColor base = isEmphasized ? accent : (dark ? QColor(Qt::white) : QColor(Qt::black));
+  return Appearance::withOpacity(base, dark ? opacities.dark : opacities.light);
+}
+
+}  // namespace
+
+QColor GlassSubtleSurface::fill(ColorScheme scheme, const QColor& accent, bool isHovered,
+                                bool isEmphasized) {
+  if (isEmphasized) {
+    return tinted(scheme, accent, true, isHovered ? kEmphasizedHoveredFill : kEmphasizedFill);
+  }
+  return tinted(scheme, accent, false, isHovered ? kHoveredFill : kRestingFill);
+}
+
+QColor GlassSubtleSurface::border(ColorScheme scheme, const QColor& accent, bool isHovered,
+                                  bool isEmphasized) {
+  if (isEmphasized) {
+    return tinted(scheme, accent, true, kEmphasizedBorder);
+  }
+  return tinted(scheme, accent, false, isHovered ? kHoveredBorder : kRestingBorder);
+}
+
+void GlassSubtleSurface::paint(QPainter& painter, const QPainterPath& shape, ColorScheme scheme,
+                               const QColor& accent, bool isHovered, bool isEmphasized) {
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.fillPath(shape, fill(scheme, accent, isHovered, isEmphasized));
+  // A stroke twice as wide, clipped to the shape, leaves exactly the inner half.
+  painter.setClipPath(shape, Qt::IntersectClip);
+  painter.strokePath(shape,
+                     QPen(border(scheme, accent, isHovered, isEmphasized), 2 * kBorderWidth));
+  painter.restore();
+}
+
+void GlassSubtleSurface::paint(QPainter& painter, const QPainterPath& shape, bool isHovered,
+                               bool isEmphasized) {
+  paint(painter, shape, Appearance::colorScheme(), Appearance::accentColor(), isHovered,
+        isEmphasized);
+}
+
+}  // namespace pellora

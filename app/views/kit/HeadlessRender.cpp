@@ -1,0 +1,32 @@
+#include "app/views/kit/HeadlessRender.h"
+
+#include <QLayout>
+#include <QWidget>
+
+namespace pellora {
+
+void HeadlessRender::prepare(QWidget& widget, QSize size) {
+  widget.setAttribute(Qt::WA_DontShowOnScreen);
+  widget.resize(size);
+  if (QLayout* layout = widget.layout()) {
+    layout->activate();
+  }
+}
+
+QImage HeadlessRender::render(QWidget& widget, qreal scale) {
+  if (scale <= 0 || widget.size().isEmpty()) {
+    return {};
+  }
+  QImage image(widget.size() * scale, QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(scale);
+  image.fill(Qt::transparent);
+  widget.render(&image, {}, {}, QWidget::DrawChildren);
+  return image;
+}
+
+bool HeadlessRender::writePng(QWidget& widget, const QString& path, qreal scale) {
+  const QImage image = render(widget, scale);
+  return !image.isNull() && image.save(path, "PNG");
+}
+
+}  // namespace pellora

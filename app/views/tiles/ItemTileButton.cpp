@@ -1,0 +1,95 @@
+#include "app/views/tiles/ItemTileButton.h"
+
+#include <QContextMenuEvent>
+#include <QEnterEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "app/views/kit/FlexibleGridLayout.h"
+#include "app/views/kit/IconImages.h"
+#include "app/views/tiles/ItemContextMenu.h"
+
+namespace pellora {
+
+ItemTileButton::ItemTileButton(MenuBarAppItem item, const IconImage& icon, bool isHovered,
+                               ItemTileCallbacks callbacks, QWidget* parent)
+    : QAbstractButton(parent),
+      item_(std::move(item)),
+      icon_(IconImages::image(icon)),
+      callbacks_(std::move(callbacks)),
+      isHovered_(isHovered) {
+  setAttribute(Qt::WA_TranslucentBackground);
+  setAttribute(Qt::WA_Hover);
+  setFocusPolicy(Qt::NoFocus);
+  setMouseTracking(true);
+  setProperty(FlexibleGridLayout::kOverflowProperty, kOverflow);
+  setToolTip(QString::fromStdString(ItemContextMenu::tooltip(item_)));
+  setAccessibleName(QString::fromStdString(item_.effectiveTitle()));
+  connect(this, &QAbstractButton::clicked, this, [this] {
+    if (callbacks_.onPrimaryTap) {
+      callbacks_.onPrimaryTap();
+    }
+  });
+}
+
+void ItemTileButton::setIsHovered(bool hovered) {
+  if (hovered == isHovered_) {
+    return;
+  }
+  isHovered_ = hovered;
+  hoverChanged();
+  update();
+}
+
+void ItemTileButton::drawIcon(QPainter& painter, const QRectF& target, qreal opacity) const {
+  if (icon_.isNull()) {
+    return;
+  }
+  painter.save();
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  painter.setOpacity(painter.opacity() * opacity);
+  painter.drawImage(target, icon_);
+  painter.restore();
+}
+
+bool ItemTileButton::hitButton(const QPoint& position) const {
+  return hitShape().contains(QPointF(position));
+}
+
+QRect ItemTileButton::contentRect() const {
+  return rect().adjusted(kOverflow, kOverflow, -kOverflow, -kOverflow);
+}
+
+void ItemTileButton::setPointerInside(bool inside) {
+  if (inside == isPointerInside_) {
+    return;
+  }
+  isPointerInside_ = inside;
+  if (callbacks_.onHoverChanged) {
+    callbacks_.onHoverChanged(inside);
+  }
+}
+
+void ItemTileButton::enterEvent(QEnterEvent* event) {
+  QAbstractButton::enterEvent(event);
+  setPointerInside(contentRect().contains(event->position().toPoint()));
+}
+
+void ItemTileButton::mouseMoveEvent(QMouseEvent* event) {
+  QAbstractButton::mouseMoveEvent(event);
+  setPointerInside(contentRect().contains(event->position().toPoint()));
+}
+
+void ItemTileButton::leaveEvent(QEvent* event) {
+  QAbstractButton::leaveEvent(event);
+  setPointerInside(false);
+}
+
+void ItemTileButton::contextMenuEvent(QContextMenuEvent* event) {
+  QMenu* menu = ItemContextMenu::itemContextMenu(item_, callbacks_, this);
+  menu->popup(event->globalPos());
+  event->accept();
+}
+
+}  // namespace pellora

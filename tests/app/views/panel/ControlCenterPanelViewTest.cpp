@@ -1,0 +1,445 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+
+#include "PanelFixture.h"
+#include "app/viewmodel/PanelHoverState.h"
+#include "app/views/kit/FlexibleGridLayout.h"
+#include "app/views/kit/HeadlessRender.h"
+#include "app/views/panel/ControlCenterPanelView.h"
+#include "app/views/panel/OneLineText.h"
+#include "app/views/panel/PanelBanner.h"
+#include "app/views/panel/PanelControlButton.h"
+#include "app/views/panel/PanelItemArea.h"
+#include "app/views/panel/PanelProductMark.h"
+#include "app/views/panel/PanelSearchField.h"
+#include "app/views/panel/PanelTextButton.h"
+#include "app/views/panel/PanelToastOverlay.h"
+#include "app/views/tiles/CircleTileButtonView.h"
+#include "app/views/tiles/ItemContextMenu.h"
+#include "app/views/tiles/LargePillCardView.h"
+#include "app/views/tiles/PinnedMiniChipView.h"
+#include "core/discovery/AccessibilityStatusScanner.h"
+
+namespace pellora::testing {
+namespace {
+
+constexpr const char* kA = "com.example.a";
+constexpr const char* kB = "com.example.b";
+constexpr const char* kC = "com.example.c";
+constexpr const char* kD = "com.example.d";
+
+ItemTileButton* tileOf(ControlCenterPanelView& panel, const std::string& bundleID,
+                       int occurrence = 0) {
+  for (ItemTileButton* tile : panel.itemArea()->tiles()) {
+    if (tile->item().bundleIdentifier == bundleID && occurrence-- == 0) {
+      return tile;
+    }
+  }
+  return nullptr;
+}
+
+template <class T>
+int countOf(ControlCenterPanelView& panel) {
+  int count = 0;
+  for (ItemTileButton* tile : panel.itemArea()->tiles()) {
+    count += dynamic_cast<T*>(tile) != nullptr;
+  }
+  return count;
+}
+
+class ControlCenterPanelViewTest : public PanelFixture {
+ protected:
+  // Four running menu bar applications, one of each placement, without accessibility permission
+  // and with hiding switched on; the program runs from the Applications folder.
+  ControlCenterViewModel& discoveredModel() {
+    UserLayoutConfig layout;
+    layout.isTopBarHidingEnabled = true;
+    layout.placements = {{kA, ItemPlacement::largeCard},
+                         {kB, ItemPlacement::circleButton},
+                         {kC, ItemPlacement::hidden},
+                         {kD, ItemPlacement::pinnedTopBar}};
+    layout.sortOrders = {{kA, 0}, {kB, 1}, {kC, 2}, {kD, 3}};
+    layout.densityMode = PanelDensityMode::standard;
+    writeLayout(layout);
+    runAccessory(30, kA, "Alpha");
+    bravo = runAccessory(31, kB, "Bravo");
+    runAccessory(32, kC, "Charlie");
+    runAccessory(33, kD, "Delta");
+    accessibility.setTrusted(false);
+    auto& vm = makeModel();
+    vm.refreshAll(true);
+    settle();
+    vm.onDismissPanel = [this] { ++dismissed; };
+    vm.onOpenSettingsWindow = [this](SettingsTab tab) { openedTabs.push_back(tab); };
+    return vm;
+  }
+
+  // Laid out and, unless told otherwise, shown (off screen), so that it takes clicks.
+  std::unique_ptr<ControlCenterPanelView> panelFor(ControlCenterViewModel& vm, bool show = true) {
+    auto panel = std::make_unique<ControlCenterPanelView>(vm, &hover, true);
+    HeadlessRender::prepare(*panel, panel->sizeHint());
+    if (show) {
+      panel->show();
+    }
+    return panel;
+  }
+
+  PanelHoverState hover;
+  std::shared_ptr<FakeRunningApplication> bravo;
+  int dismissed = 0;
+  std::vector<SettingsTab> openedTabs;
+};
+
+TEST_F(ControlCenterPanelViewTest, ALateLeaveNeverClearsTheNeighboursHover) {
+  auto& vm = sampleModel(12);
+  auto panel = panelFor(vm);
+  ItemTileButton* first = panel->itemArea()->tiles()[0];
+  ItemTileButton* second = panel->itemArea()->tiles()[1];
+  sendEnter(*first);
+  EXPECT_EQ(hover.hoveredBundleID(), first->item().bundleIdentifier);
+  sendEnter(*second);
+  sendLeave(*first);
+  EXPECT_EQ(hover.hoveredBundleID(), second->item().bundleIdentifier);
+  EXPECT_TRUE(tileOf(*panel, second->item().bundleIdentifier)->isHovered());
+  EXPECT_FALSE(tileOf(*panel, first->item().bundleIdentifier)->isHovered());
+  sendLeave(*second);
+  EXPECT_EQ(hover.hoveredBundleID(), std::nullopt);
+
+  sendEnter(*panel->searchToggle());
+  sendEnter(*panel->densityButton());
+  sendLeave(*panel->searchToggle());
+  EXPECT_EQ(hover.hoveredControlID(), "density");
+  EXPECT_TRUE(panel->densityButton()->isSurfaceHovered());
+  EXPECT_FALSE(panel->searchToggle()->isSurfaceHovered());
+  sendLeave(*panel->densityButton());
+  EXPECT_EQ(hover.hoveredControlID(), std::nullopt);
+}
+
+TEST_F(ControlCenterPanelViewTest, HeaderShowsTheHoveredTitleOrTheMarkWithItsCount) {
+  auto& vm = sampleModel(12);
+  auto panel = panelFor(vm);
+  EXPECT_FALSE(panel->productMark()->isHidden());
+  EXPECT_EQ(panel->productMark()->name(), "Pellora");
+  EXPECT_EQ(panel->productMark()->badgeText(), QString::number(vm.tuckedRunningCount()));
+  const MenuBarAppItem& item = panel->itemArea()->tiles()[0]->item();
+  hover.hoveredBundleID.set(item.bundleIdentifier);
+  EXPECT_TRUE(panel->productMark()->isHidden());
+  EXPECT_EQ(panel->hoveredTitle()->text().toStdString(), ItemContextMenu::tooltip(item));
+  hover.hoveredBundleID.set(std::nullopt);
+  EXPECT_FALSE(panel->productMark()->isHidden());
+
+  vm.items.set({});
+  EXPECT_EQ(panel->productMark()->badgeText(), "0") << "the badge shows also for none";
+  vm.setStatusIconName("star.fill");
+  EXPECT_EQ(panel->productMark()->statusIconKey(), "star.fill");
+}
+
+TEST_F(ControlCenterPanelViewTest, TileCallbacksCallTheViewModel) {
+  auto& vm = discoveredModel();
+  auto panel = panelFor(vm);
+  ASSERT_NE(tileOf(*panel, kA), nullptr);
+  ASSERT_NE(dynamic_cast<LargePillCardView*>(tileOf(*panel, kA)), nullptr);
+  ASSERT_NE(dynamic_cast<PinnedMiniChipView*>(tileOf(*panel, kD)), nullptr);
+
+  // A press without permission asks for it and opens the application instead.
+  click(*tileOf(*panel, kB));
+  settle();
+  EXPECT_EQ(dismissed, 1);
+  EXPECT_EQ(accessibility.promptCount(), 1);
+
+  // The window request opens the application and never asks for permission.
+  const auto callbacks = tileOf(*panel, kA)->callbacks();
+  callbacks.onOpenMainWindow();
+  settle();
+  EXPECT_EQ(dismissed, 2);
+  EXPECT_EQ(accessibility.promptCount(), 1);
+  ASSERT_FALSE(workspace.openedApplications().empty());
+  EXPECT_EQ(workspace.openedApplications().back().url, "/Applications/Alpha.app");
+
+  tileOf(*panel, kB)->callbacks().onSecondaryTap();
+  settle();
+  EXPECT_EQ(accessibility.promptCount(), 2) << "a right press also needs the permission";
+
+  tileOf(*panel, kB)->callbacks().onTerminate();
+  EXPECT_EQ(bravo->terminationRequests(), 1);
+
+  tileOf(*panel, kB)->callbacks().onChangePlacement(ItemPlacement::largeCard);
+  EXPECT_EQ(savedLayout().placements.at(kB), ItemPlacement::largeCard);
+  EXPECT_NE(dynamic_cast<LargePillCardView*>(tileOf(*panel, kB)), nullptr) << "re-laid out";
+
+  tileOf(*panel, kB)->callbacks().onMoveToFront();
+  EXPECT_EQ(vm.largeCardItems().front().bundleIdentifier, kB);
+  EXPECT_EQ(panel->itemArea()->tiles().front()->item().bundleIdentifier, kB);
+}
+
+TEST_F(ControlCenterPanelViewTest, StoppedItemsInTheDrawerOpenTheirApplication) {
+  auto& vm = sampleModel(12);
+  vm.isAccessibilityTrusted.set(false);
+  auto panel = panelFor(vm);
+  auto* toggle = named<PanelTextButton>(*panel, "inactiveDrawerToggle");
+  ASSERT_NE(toggle, nullptr);
+  EXPECT_EQ(toggle->leadingSymbol(), "chevron.right");
+  const auto inactive = vm.inactiveThirdPartyItems();
+  ASSERT_FALSE(inactive.empty());
+  EXPECT_EQ(tileOf(*panel, inactive[0].bundleIdentifier), nullptr) << "closed drawer";
+  click(*toggle);
+  EXPECT_TRUE(vm.showInactiveDrawer());
+  ItemTileButton* tile = tileOf(*panel, inactive[0].bundleIdentifier);
+  ASSERT_NE(tile, nullptr);
+  int dismissedNow = 0;
+  vm.onDismissPanel = [&] { ++dismissedNow; };
+  for (const auto& callback : {tile->callbacks().onPrimaryTap, tile->callbacks().onSecondaryTap,
+                               tile->callbacks().onOpenMainWindow}) {
+    callback();
+  }
+  settle();
+  EXPECT_EQ(dismissedNow, 3);
+  EXPECT_EQ(accessibility.promptCount(), 0) << "every tap is a window request";
+}
+
+TEST_F(ControlCenterPanelViewTest, ControlsCallTheViewModel) {
+  auto& vm = discoveredModel();
+  auto panel = panelFor(vm);
+
+  click(*panel->densityButton());
+  EXPECT_EQ(vm.densityMode(), PanelDensityMode::miniIcons);
+
+  click(*panel->tuckToggle());
+  EXPECT_FALSE(vm.isTopBarHidingEnabled());
+  EXPECT_EQ(panel->tuckToggle()->title(), "Go Pell");
+  click(*panel->tuckToggle());
+  EXPECT_TRUE(vm.isTopBarHidingEnabled());
+  EXPECT_EQ(panel->tuckToggle()->title(), "Pell");
+
+  click(*panel->refreshButton());
+  settle();
+  EXPECT_EQ(scansOf(30), 0u) << "no scan without the permission";
+  showStatusItem(30, "12:00");
+  accessibility.setTrusted(true);
+  click(*panel->refreshButton());
+  settle();
+  EXPECT_GE(scansOf(30), 1u) << "refresh scans the menu bar";
+
+  click(*panel->settingsButton());
+  ASSERT_EQ(openedTabs.size(), 1u);
+  EXPECT_EQ(openedTabs[0], SettingsTab::apps);
+}
+
+TEST_F(ControlCenterPanelViewTest, HidingTheSearchClearsItsText) {
+  auto& vm = sampleModel(12);
+  auto panel = panelFor(vm);
+  EXPECT_TRUE(panel->searchField()->isHidden());
+  click(*panel->searchToggle());
+  EXPECT_TRUE(vm.isSearchVisible());
+  EXPECT_FALSE(panel->searchField()->isHidden());
+  EXPECT_TRUE(panel->searchToggle()->isSurfaceEmphasized());
+  EXPECT_EQ(panel->window()->focusWidget(), panel->searchField()->lineEdit())
+      << "typing goes into the field at once";
+  QTest::keyClicks(panel->searchField()->lineEdit(), "zzz");
+  EXPECT_EQ(vm.searchText(), "zzz");
+  EXPECT_FALSE(panel->searchField()->clearButton()->isHidden());
+  auto* message = named<OneLineText>(*panel, "emptyStateMessage");
+  ASSERT_NE(message, nullptr);
+  EXPECT_EQ(message->text(), "No matching apps");
+  EXPECT_EQ(named<PanelTextButton>(*panel, "openSettingsLink"), nullptr);
+  EXPECT_EQ(named<PanelTextButton>(*panel, "inactiveDrawerToggle"), nullptr)
+      << "no drawer while searching";
+
+  click(*panel->searchToggle());
+  EXPECT_FALSE(vm.isSearchVisible());
+  EXPECT_EQ(vm.searchText(), "");
+  click(*panel->searchToggle());
+  EXPECT_EQ(panel->searchField()->lineEdit()->text(), "") << "shows again empty";
+}
+
+TEST_F(ControlCenterPanelViewTest, DensitiesLayOutTheirGridsAtTheirWidths) {
+  auto& vm = sampleModel(30);
+  auto panel = panelFor(vm);
+  struct Case {
+    PanelDensityMode density;
+    int width;
+    std::vector<int> columns;  // of the grids in order: density grids, pinned
+  };
+  const Case cases[] = {
+      {PanelDensityMode::miniIcons, 348, {6, 7}},
+      {PanelDensityMode::compact, 368, {5, 7}},
+      {PanelDensityMode::standard, 384, {2, 5, 7}},
+  };
+  for (const Case& c : cases) {
+    vm.setDensityMode(c.density);
+    HeadlessRender::prepare(*panel, panel->sizeHint());
+    EXPECT_EQ(panel->card()->width(), c.width) << rawValue(c.density);
+    EXPECT_EQ(panel->measuredCardSize().width, c.width);
+    std::vector<int> columns;
+    for (const FlexibleGridLayout* grid : panel->itemArea()->grids()) {
+      columns.push_back(grid->columnCount());
+    }
+    EXPECT_EQ(columns, c.columns) << rawValue(c.density);
+    EXPECT_EQ(countOf<LargePillCardView>(*panel), c.density == PanelDensityMode::standard
+                                                      ? static_cast<int>(vm.largeCardItems().size())
+                                                      : 0);
+    // Every tile lies inside the card's padding.
+    const QRect inner = panel->card()->rect().adjusted(16 - 4, 0, -16 + 4, 0);
+    for (ItemTileButton* tile : panel->itemArea()->tiles()) {
+      const QRect placed(tile->mapTo(panel->card(), tile->contentRect().topLeft()),
+                         tile->contentRect().size());
+      EXPECT_EQ(tile->contentRect().height(), tile->sizeHint().height())
+          << tile->item().displayName << " is drawn at the height it asked for";
+      EXPECT_TRUE(inner.contains(placed) || panel->itemArea()->isScrolling())
+          << tile->item().displayName << " in " << rawValue(c.density);
+    }
+  }
+}
+
+TEST_F(ControlCenterPanelViewTest, BannersShowExactlyUnderTheirConditions) {
+  struct Case {
+    bool fromApplications;
+    bool hiding;
+    bool trusted;
+    std::vector<std::string> banners;
+  };
+  const Case cases[] = {
+      {true, true, true, {}},
+      {false, true, true, {"installBanner"}},
+      {false, false, true, {}},
+      {true, true, false, {"accessibilityBanner"}},
+      {false, true, false, {"installBanner", "accessibilityBanner"}},
+      {false, false, false, {"accessibilityBanner"}},
+  };
+  for (const Case& c : cases) {
+    ownBundleURL =
+        c.fromApplications ? "/Applications/Pellora.app" : "/Users/me/Downloads/Pellora.app";
+    UserLayoutConfig layout;
+    layout.isTopBarHidingEnabled = c.hiding;
+    writeLayout(layout);
+    accessibility.setTrusted(c.trusted);
+    auto& vm = makeModel();
+    vm.refreshAll(false);
+    auto panel = panelFor(vm);
+    std::vector<std::string> shown;
+    for (auto* banner : descendants<PanelBanner>(*panel->banners())) {
+      shown.push_back(banner->objectName().toStdString());
+    }
+    EXPECT_EQ(shown, c.banners) << c.fromApplications << c.hiding << c.trusted;
+    EXPECT_EQ(panel->banners()->isHidden(), c.banners.empty());
+    if (!c.trusted) {
+      auto* banner = named<PanelBanner>(*panel, "accessibilityBanner");
+      const int prompts = accessibility.promptCount();
+      click(*banner->actionButton());
+      EXPECT_EQ(accessibility.promptCount(), prompts + 1);
+    }
+  }
+}
+
+TEST_F(ControlCenterPanelViewTest, MeasuredSizeIsReportedOnceWhenShownThenOnlyOnChange) {
+  auto& vm = sampleModel(12);
+  std::vector<Size> reported;
+  vm.onMeasuredCardSizeChanged = [&](Size size) { reported.push_back(size); };
+  auto panel = panelFor(vm, false);
+  vm.showInactiveDrawer.set(false);
+  EXPECT_TRUE(reported.empty()) << "nothing before the panel is shown";
+  panel->show();
+  ASSERT_EQ(reported.size(), 1u);
+  EXPECT_EQ(reported[0], panel->measuredCardSize());
+  EXPECT_EQ(reported[0].width, 348);
+
+  hover.hoveredBundleID.set(vm.items()[0].bundleIdentifier);
+  vm.statusIconName.set("star.fill");
+  vm.showInactiveDrawer.set(false);
+  EXPECT_EQ(reported.size(), 1u) << "same size, no report";
+
+  vm.cycleDensityMode();
+  ASSERT_EQ(reported.size(), 2u);
+  EXPECT_EQ(reported[1].width, 368);
+  vm.isSearchVisible.set(true);
+  ASSERT_EQ(reported.size(), 3u);
+  EXPECT_GT(reported[2].height, reported[1].height);
+  panel->hide();
+  panel->show();
+  EXPECT_EQ(reported.size(), 3u);
+}
+
+TEST_F(ControlCenterPanelViewTest, EmptyPanelShowsTheEmptyStateWithTheSettingsLink) {
+  auto& vm = sampleModel(0);
+  auto panel = panelFor(vm);
+  auto* message = named<OneLineText>(*panel, "emptyStateMessage");
+  ASSERT_NE(message, nullptr);
+  EXPECT_EQ(message->text(), "No active tucked apps");
+  auto* link = named<PanelTextButton>(*panel, "openSettingsLink");
+  ASSERT_NE(link, nullptr);
+  EXPECT_EQ(PanelItemArea::estimatedContentHeight(panel->itemArea()->sectionCounts()), 80);
+  EXPECT_FALSE(panel->itemArea()->isScrolling());
+  vm.onOpenSettingsWindow = [this](SettingsTab tab) { openedTabs.push_back(tab); };
+  click(*link);
+  EXPECT_EQ(openedTabs, std::vector<SettingsTab>{SettingsTab::apps});
+}
+
+TEST_F(ControlCenterPanelViewTest, HeightEstimateAndScrollLimit) {
+  using Counts = PanelItemArea::SectionCounts;
+  EXPECT_EQ(PanelItemArea::estimatedContentHeight(
+                {.density = PanelDensityMode::miniIcons, .compactItems = 13}),
+            152);
+  EXPECT_EQ(PanelItemArea::estimatedContentHeight(Counts{}), 80);
+  EXPECT_EQ(PanelItemArea::estimatedContentHeight({.density = PanelDensityMode::standard,
+                                                   .largeCards = 3,
+                                                   .circleButtons = 6,
+                                                   .pinned = 8,
+                                                   .inactive = 7,
+                                                   .isDrawerOpen = true}),
+            (2 * 42 + 8) + (2 * 62 + 10) + (2 * 34 + 6 + 22) + (2 * 62 + 8 + 24) + 3 * 12);
+  EXPECT_EQ(PanelItemArea::estimatedContentHeight(
+                {.density = PanelDensityMode::compact, .compactItems = 5, .inactive = 2}),
+            62 + 18 + 12);
+  EXPECT_EQ(PanelItemArea::maxScrollBodyHeight(500), 310);
+  EXPECT_EQ(PanelItemArea::maxScrollBodyHeight(300), 260);
+  EXPECT_EQ(PanelItemArea::maxScrollBodyHeight(800), 420);
+  EXPECT_EQ(PanelItemArea::maxScrollBodyHeight(std::nullopt), 420);
+}
+
+TEST_F(ControlCenterPanelViewTest, ManyItemsScrollWithinTheLimit) {
+  auto& vm = sampleModel(100);
+  auto panel = panelFor(vm);
+  EXPECT_TRUE(panel->itemArea()->isScrolling());
+  EXPECT_EQ(panel->itemArea()->height(), PanelItemArea::maxScrollBodyHeight());
+}
+
+TEST_F(ControlCenterPanelViewTest, ToastShowsOverThePanelAndGoesWithItsMessage) {
+  auto& vm = sampleModel(4);
+  auto panel = panelFor(vm);
+  EXPECT_TRUE(panel->toast()->isHidden());
+  vm.showToast("Grant Accessibility to pop open native menus");
+  EXPECT_FALSE(panel->toast()->isHidden());
+  EXPECT_EQ(panel->toast()->message(), "Grant Accessibility to pop open native menus");
+  EXPECT_TRUE(panel->card()->geometry().contains(panel->toast()->geometry()));
+  scheduler.advanceBy(3.3);
+  EXPECT_TRUE(panel->toast()->isHidden());
+}
+
+TEST_F(ControlCenterPanelViewTest, OnlyTheLivePanelCastsAShadowIntoItsMargin) {
+  auto& vm = sampleModel(3);
+  for (const bool offscreen : {false, true}) {
+    SCOPED_TRACE(offscreen ? "render" : "live");
+    ControlCenterPanelView panel(vm, &hover, offscreen);
+    HeadlessRender::prepare(panel, panel.sizeHint());
+    QImage image(panel.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    panel.render(&image);
+    const QRect card = panel.card()->geometry();
+    const int belowCard = qAlpha(image.pixel(card.center().x(), card.bottom() + 8));
+    const int farOutside = qAlpha(image.pixel(2, 2));
+    EXPECT_EQ(farOutside, 0);
+    if (offscreen) {
+      EXPECT_EQ(belowCard, 0);
+    } else {
+      EXPECT_GT(belowCard, 0);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace pellora::testing

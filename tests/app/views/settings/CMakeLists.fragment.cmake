@@ -1,0 +1,3 @@
+# The settings window over a view model on the fakes.
+target_link_libraries(${PELLORA_SUITE} PRIVATE pellora_app_views_settings
+  pellora_settings_view_fixture pellora_widget_test_environment Qt6::Test)

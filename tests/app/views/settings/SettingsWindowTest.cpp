@@ -1,0 +1,305 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
+#include "SettingsViewFixture.h"
+#include "app/views/board/KanbanAppCard.h"
+#include "app/views/board/KanbanBoardPage.h"
+#include "app/views/controls/CompactSwitch.h"
+#include "app/views/controls/PaintedButton.h"
+#include "app/views/controls/SettingsSwitchRow.h"
+#include "app/views/controls/TextButton.h"
+#include "app/views/kit/Appearance.h"
+#include "app/views/kit/ViewLabel.h"
+#include "app/views/settings/AppearancePage.h"
+#include "app/views/settings/BorderlessSettingsWindow.h"
+#include "app/views/settings/SettingsSidebar.h"
+#include "app/views/settings/SettingsWindowView.h"
+#include "app/views/settings/SoftwareUpdateGroup.h"
+
+namespace pellora::testing {
+namespace {
+
+using SettingsWindowTest = SettingsViewFixture;
+
+void click(QWidget* widget) {
+  ASSERT_NE(widget, nullptr);
+  ASSERT_FALSE(widget->isHidden()) << widget->objectName().toStdString();
+  // Lets layouts requested by the change just made settle, as the event loop would.
+  QApplication::processEvents();
+  QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier,
+                    QRect(QPoint(), widget->size()).center());
+}
+
+TEST_F(SettingsWindowTest, ShowAndCloseKeepOneWindowAndTrackVisibility) {
+  auto& vm = readyModel();
+  BorderlessSettingsWindow* window = controller().window();
+  controller().show(SettingsTab::appearance);
+  EXPECT_TRUE(controller().isVisible());
+  EXPECT_TRUE(vm.isSettingsWindowVisible());
+  EXPECT_EQ(vm.settingsTab(), SettingsTab::appearance);
+  EXPECT_EQ(view().currentPage(), view().appearancePage());
+
+  window->close();  // the platform's close button only hides
+  EXPECT_FALSE(controller().isVisible());
+  EXPECT_FALSE(vm.isSettingsWindowVisible());
+  controller().show(SettingsTab::apps);
+  EXPECT_EQ(controller().window(), window);
+  EXPECT_EQ(view().currentPage(), view().boardPage());
+}
+
+TEST_F(SettingsWindowTest, PrewarmedWindowDoesNotCountAsVisibleAndShowWinsOverItsEnd) {
+  readyModel();
+  SettingsWindowController late(model(), scheduler);
+  late.prewarm();
+  EXPECT_TRUE(late.isPrewarming());
+  EXPECT_FALSE(late.isVisible());
+  late.show(SettingsTab::apps);
+  scheduler.advanceBy(SettingsWindowController::kPrewarmSeconds);
+  EXPECT_TRUE(late.isVisible());
+  EXPECT_EQ(late.window()->windowOpacity(), 1.0);
+  late.close();
+}
+
+TEST_F(SettingsWindowTest, ShowStartsPermissionPollingAndTheStaleRefreshLater) {
+  readyModel();
+  controller().show(SettingsTab::apps);
+  accessibility.setTrusted(true);
+  scheduler.advanceBy(1.6);
+  EXPECT_TRUE(model().isAccessibilityTrusted());
+  controller().close();
+  accessibility.setTrusted(false);
+  scheduler.advanceBy(3.2);
+  EXPECT_TRUE(model().isAccessibilityTrusted()) << "polling stops when the window closes";
+}
+
+TEST_F(SettingsWindowTest, CloseShortcutNeedsControlAloneInEitherCase) {
+  struct Case {
+    Qt::KeyboardModifiers modifiers;
+    QString text;
+    bool closes;
+  };
+  const std::vector<Case> cases = {
+      {Qt::ControlModifier, "w", true},
+      {Qt::ControlModifier, "W", true},
+      {Qt::ControlModifier, QString(QChar(0x17)), true},
+      {Qt::ControlModifier | Qt::ShiftModifier, "W", false},
+      {Qt::ControlModifier | Qt::AltModifier, "w", false},
+      {Qt::ControlModifier | Qt::MetaModifier, "w", false},
+      {Qt::NoModifier, "w", false},
+      {Qt::ShiftModifier, "W", false},
+  };
+  auto& vm = readyModel();
+  for (const auto& c : cases) {
+    controller().show(SettingsTab::apps);
+    pressKey(*view().boardPage()->searchField(), Qt::Key_W, c.modifiers, c.text);
+    EXPECT_EQ(!controller().isVisible(), c.closes)
+        << "modifiers " << c.modifiers.toInt() << " text " << c.text.toStdString();
+    EXPECT_EQ(!vm.isSettingsWindowVisible(), c.closes);
+  }
+}
+
+TEST_F(SettingsWindowTest, EscapeCancelsARenameFirstThenCloses) {
+  auto& vm = readyModel();
+  controller().show(SettingsTab::apps);
+  KanbanAppCard* card = view().boardPage()->card(kB);
+  vm.beginRenaming(card->item());
+  ASSERT_NE(card->renameField(), nullptr);
+  QTest::keyClicks(card->renameField(), "x");
+  pressKey(*card->renameField(), Qt::Key_Escape, Qt::NoModifier, {});
+  EXPECT_FALSE(vm.renamingBundleID().has_value());
+  EXPECT_TRUE(controller().isVisible());
+  pressKey(*view().boardPage(), Qt::Key_Escape, Qt::NoModifier, {});
+  EXPECT_FALSE(controller().isVisible());
+}
+
+TEST_F(SettingsWindowTest, ClosingEndsRenameAndDragAndSaves) {
+  auto& vm = readyModel();
+  controller().show(SettingsTab::apps);
+  vm.beginRenaming(view().boardPage()->card(kB)->item());
+  view().boardPage()->card(kB)->beginDrag();
+  takeLayoutWrites();
+  controller().close();
+  EXPECT_FALSE(vm.renamingBundleID().has_value());
+  EXPECT_FALSE(vm.draggingBundleID().has_value());
+  EXPECT_EQ(takeLayoutWrites(), 1);
+}
+
+TEST_F(SettingsWindowTest, SidebarControlsCallTheViewModel) {
+  auto& vm = readyModel();
+  controller().show(SettingsTab::apps);
+  SettingsSidebar* sidebar = view().sidebar();
+  click(sidebar->tabButton(SettingsTab::appearance));
+  EXPECT_EQ(vm.settingsTab(), SettingsTab::appearance);
+  click(sidebar->tabButton(SettingsTab::apps));
+  EXPECT_EQ(vm.settingsTab(), SettingsTab::apps);
+
+  EXPECT_TRUE(sidebar->updateBadge()->isHidden());
+  vm.updateState.set(UpdateState::available({.version = "2.0.0"}));
+  click(sidebar->updateBadge());
+  EXPECT_EQ(vm.settingsTab(), SettingsTab::appearance);
+
+  const bool hiding = vm.isTopBarHidingEnabled();
+  click(sidebar->hidingSwitch());
+  EXPECT_EQ(vm.isTopBarHidingEnabled(), !hiding);
+  EXPECT_EQ(sidebar->hidingSwitch()->isOn(), !hiding);
+}
+
+TEST_F(SettingsWindowTest, SidebarStatusFollowsTheEngineState) {
+  struct Case {
+    bool hiding;
+    VisibilityEngineStatus status;
+    std::string text;
+    SystemColor dot;
+  };
+  const std::vector<Case> cases = {
+      {false, VisibilityEngineStatus::active(3), "Top-bar tucking off",
+       SystemColor::secondaryLabel},
+      {true, VisibilityEngineStatus::active(3), "Pell · 3 tucked", SystemColor::green},
+      {true, VisibilityEngineStatus::temporarilyExpanded(), "Top bar expanded", SystemColor::blue},
+      {true, VisibilityEngineStatus::failed("x"), "Tucking inactive", SystemColor::orange},
+      {true, VisibilityEngineStatus::needsApplicationsFolder(), "Move to /Applications",
+       SystemColor::orange},
+      {true, VisibilityEngineStatus::unavailableOnOS(), "Hiding unavailable", SystemColor::orange},
+      {true, VisibilityEngineStatus::disabled(), "Top-bar tucking off", SystemColor::orange},
+  };
+  auto& vm = readyModel();
+  for (const auto& c : cases) {
+    vm.isTopBarHidingEnabled.set(c.hiding);
+    vm.visibilityStatus.set(c.status);
+    EXPECT_EQ(view().sidebar()->statusLabel()->text().toStdString(), c.text);
+    EXPECT_EQ(view().sidebar()->statusDotColour().rgba(), Appearance::color(c.dot).rgba())
+        << c.text;
+  }
+}
+
+TEST_F(SettingsWindowTest, AppearanceChoicesCallTheViewModel) {
+  auto& vm = readyModel();
+  controller().show(SettingsTab::appearance);
+  AppearancePage* page = view().appearancePage();
+  click(page->statusIconChoice("tray.full.fill"));
+  EXPECT_EQ(vm.statusIconName(), "tray.full.fill");
+  click(page->densityCard(PanelDensityMode::standard));
+  EXPECT_EQ(vm.densityMode(), PanelDensityMode::standard);
+  click(page->languageChoice(AppLanguage::de));
+  EXPECT_EQ(vm.language(), AppLanguage::de);
+  click(page->languageChoice(AppLanguage::en));
+  settle();
+  const UserLayoutConfig saved = savedLayout();
+  EXPECT_EQ(saved.statusIconName, "tray.full.fill");
+  EXPECT_EQ(saved.densityMode, PanelDensityMode::standard);
+  EXPECT_EQ(saved.language, AppLanguage::en);
+}
+
+TEST_F(SettingsWindowTest, SwitchRowsToggleFromTheTitleAndFromTheSwitch) {
+  auto& vm = readyModel();
+  controller().show(SettingsTab::appearance);
+  AppearancePage* page = view().appearancePage();
+  struct Row {
+    SettingsSwitchRow* row;
+    std::function<bool()> value;
+  };
+  const std::vector<Row> rows = {
+      {page->hotKeyRow(), [&] { return vm.hotKeyEnabled(); }},
+      {page->inactiveAppsRow(), [&] { return vm.showInactiveApps(); }},
+      {page->updateGroup()->autoCheckRow(), [&] { return vm.autoCheckUpdates(); }},
+  };
+  for (const auto& r : rows) {
+    const bool before = r.value();
+    QTest::mouseClick(r.row, Qt::LeftButton, Qt::NoModifier,
+                      r.row->titleLabel()->geometry().center());
+    EXPECT_EQ(r.value(), !before) << r.row->objectName().toStdString();
+    EXPECT_EQ(r.row->isOn(), !before);
+    click(r.row->compactSwitch());
+    EXPECT_EQ(r.value(), before) << r.row->objectName().toStdString();
+  }
+}
+
+TEST_F(SettingsWindowTest, AccessibilityRowOffersTheGrantOnlyWhileMissing) {
+  auto& vm = readyModel();
+  controller().show(SettingsTab::appearance);
+  AppearancePage* page = view().appearancePage();
+  const int prompts = accessibility.promptCount();
+  click(page->grantButton());
+  EXPECT_EQ(accessibility.promptCount(), prompts + 1);
+  vm.isAccessibilityTrusted.set(true);
+  EXPECT_TRUE(page->grantButton()->isHidden());
+}
+
+TEST_F(SettingsWindowTest, FeedFieldWritesEveryEditAndResetReturnsToTheDefault) {
+  auto& vm = readyModel();
+  controller().show(SettingsTab::appearance);
+  SoftwareUpdateGroup* group = view().appearancePage()->updateGroup();
+  EXPECT_TRUE(group->resetButton()->isHidden());
+  group->feedField()->selectAll();
+  QTest::keyClicks(group->feedField(), "https://x.test/feed");
+  EXPECT_EQ(vm.updateFeedURL(), "https://x.test/feed");
+  EXPECT_FALSE(group->resetButton()->isHidden());
+  click(group->resetButton());
+  EXPECT_EQ(vm.updateFeedURL(), UserLayoutConfig::defaultUpdateFeedURL());
+  EXPECT_EQ(group->feedField()->text().toStdString(), UserLayoutConfig::defaultUpdateFeedURL());
+  EXPECT_TRUE(group->resetButton()->isHidden());
+}
+
+TEST_F(SettingsWindowTest, EveryUpdateStateShowsItsBlock) {
+  const UpdateReleaseInfo release{.version = "2.1.0", .notes = std::string("  Faster.\n")};
+  struct Case {
+    UpdateState state;
+    std::string line;
+    bool checkButton;
+    bool checking;
+    bool installing;
+    std::string banner;
+  };
+  const std::vector<Case> cases = {
+      {UpdateState::idle(), "GitHub Releases · Cloudflare Worker", true, false, false, ""},
+      {UpdateState::checking(), "Checking...", false, true, false, ""},
+      {UpdateState::upToDate("1.0.0"), "Up to date", true, false, false, ""},
+      {UpdateState::available(release), "New Version v2.1.0 Available", true, false, false,
+       "availableBanner"},
+      {UpdateState::downloading(release, 0.425), "Downloading update (43%)...", false, false, false,
+       "downloadingBanner"},
+      {UpdateState::installing(release), "Verifying & installing update, relaunching...", false,
+       false, true, "installingBanner"},
+      {UpdateState::failed("The download failed."), "The download failed.", true, false, false, ""},
+  };
+  auto& vm = readyModel();
+  controller().show(SettingsTab::appearance);
+  SoftwareUpdateGroup* group = view().appearancePage()->updateGroup();
+  for (const auto& c : cases) {
+    vm.updateState.set(c.state);
+    EXPECT_EQ(group->statusLine()->text().toStdString(), c.line);
+    EXPECT_EQ(!group->checkButton()->isHidden(), c.checkButton) << c.line;
+    EXPECT_EQ(!group->checkingIndicator()->isHidden(), c.checking) << c.line;
+    EXPECT_EQ(!group->installingIndicator()->isHidden(), c.installing) << c.line;
+    QWidget* banner = group->visibleBanner();
+    EXPECT_EQ(banner ? banner->objectName().toStdString() : "", c.banner) << c.line;
+  }
+  vm.updateState.set(UpdateState::downloading(release, 0.425));
+  EXPECT_DOUBLE_EQ(group->shownProgress(), 0.425);
+  vm.updateState.set(UpdateState::failed("x"));
+  EXPECT_EQ(group->statusLine()->palette().color(QPalette::WindowText).isValid(), true);
+}
+
+TEST_F(SettingsWindowTest, PercentRoundsHalvesAwayFromZero) {
+  EXPECT_EQ(SoftwareUpdateGroup::percent(0.425), 43);
+  EXPECT_EQ(SoftwareUpdateGroup::percent(0.005), 1);
+  EXPECT_EQ(SoftwareUpdateGroup::percent(0.004), 0);
+  EXPECT_EQ(SoftwareUpdateGroup::percent(1.0), 100);
+}
+
+TEST_F(SettingsWindowTest, UpdateButtonsCallTheViewModel) {
+  auto& vm = readyModel();
+  controller().show(SettingsTab::appearance);
+  SoftwareUpdateGroup* group = view().appearancePage()->updateGroup();
+  click(group->checkButton());
+  EXPECT_EQ(vm.updateState().kind, UpdateState::Kind::checking);
+  vm.updateState.set(UpdateState::available({.version = "2.1.0"}));
+  click(group->installButton());
+  EXPECT_NE(vm.updateState().kind, UpdateState::Kind::available);
+}
+
+}  // namespace
+}  // namespace pellora::testing
