@@ -12,7 +12,7 @@
 #include "app/views/board/KanbanCardDropDelegate.h"
 #include "app/views/controls/PaintedButton.h"
 #include "app/views/kit/Appearance.h"
-#include "app/views/kit/QtIconImage.h"
+#include "app/views/kit/IconImages.h"
 #include "app/views/kit/SurfacePainter.h"
 #include "app/views/kit/SymbolPainter.h"
 #include "app/views/kit/ViewFonts.h"
@@ -94,7 +94,7 @@ void KanbanAppCard::refreshIcon() {
   IconImage current = viewModel_.icon(item_);
   if (current != iconSource_) {
     iconSource_ = std::move(current);
-    icon_ = QtIconImage::from(iconSource_);
+    icon_ = IconImages::image(iconSource_);
     update();
   }
 }

@@ -7,7 +7,7 @@
 
 #include "app/viewmodel/ControlCenterViewModel.h"
 #include "app/views/kit/Appearance.h"
-#include "app/views/kit/QtIconImage.h"
+#include "app/views/kit/IconImages.h"
 #include "app/views/kit/StatusIconArt.h"
 #include "app/views/kit/SurfacePainter.h"
 #include "app/views/kit/SymbolPainter.h"
@@ -90,7 +90,7 @@ void LiveTopBarPreviewStrip::reload() {
       break;
     }
     icons_.push_back({item.bundleIdentifier, QString::fromStdString(item.effectiveTitle()),
-                      QtIconImage::from(viewModel_.icon(item))});
+                      IconImages::image(viewModel_.icon(item))});
     bundles_.push_back(item.bundleIdentifier);
   }
   updateGeometry();
