@@ -7,6 +7,7 @@
 #include "app/viewmodel/ControlCenterViewModel.h"
 #include "app/views/controls/CompactSwitch.h"
 #include "app/views/controls/PaintedButton.h"
+#include "app/views/controls/SettingsControls.h"
 #include "app/views/kit/Appearance.h"
 #include "app/views/kit/StatusIconArt.h"
 #include "app/views/kit/SurfacePainter.h"
@@ -58,25 +59,6 @@ QFont viewFont(const ControlCenterViewModel& viewModel, qreal points, QFont::Wei
 bool isDark() {
   return Appearance::colorScheme() == ColorScheme::dark;
 }
-
-// A widget that only paints.
-class PaintedWidget : public QWidget {
- public:
-  PaintedWidget(QSize size, std::function<void(QPainter&, const QRectF&)> paint)
-      : paint_(std::move(paint)) {
-    setFixedSize(size);
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    paint_(painter, rect());
-  }
-
- private:
-  std::function<void(QPainter&, const QRectF&)> paint_;
-};
 
 // The status card's surface behind its rows.
 class StatusCard : public QWidget {
@@ -132,8 +114,7 @@ QWidget* SettingsSidebar::makeBrandRow() {
   auto* layout = new QHBoxLayout(row);
   layout->setContentsMargins(kBrandPadding, 0, kBrandPadding, kBrandBottom);
   layout->setSpacing(kBrandSpacing);
-  auto* tile = new PaintedWidget(QSize(kBrandTile, kBrandTile), [this](QPainter& p,
-                                                                       const QRectF& r) {
+  const auto paintTile = [this](QPainter& p, const QRectF& r) {
     QLinearGradient gradient(r.topLeft(), r.bottomLeft());
     gradient.setColorAt(0, Appearance::withOpacity(Qt::white, 0.2));
     gradient.setColorAt(1, Appearance::withOpacity(Qt::white, 0.1));
@@ -147,7 +128,8 @@ QWidget* SettingsSidebar::makeBrandRow() {
     const QRectF icon(r.center() - QPointF(kBrandIcon, kBrandIcon) / 2,
                       QSizeF(kBrandIcon, kBrandIcon));
     StatusIconArt::paint(p, icon, viewModel_.statusIconName(), Qt::white);
-  });
+  };
+  auto* tile = SettingsControls::paintedWidget(QSize(kBrandTile, kBrandTile), paintTile);
   tile->setObjectName("brandTile");
   auto* texts = new QVBoxLayout;
   texts->setSpacing(1);
@@ -233,11 +215,12 @@ QWidget* SettingsSidebar::makeStatusCard() {
   column->setSpacing(kCardSpacing);
   auto* top = new QHBoxLayout;
   top->setSpacing(7);
-  statusDot_ = new PaintedWidget(QSize(kDotSide, kDotSide), [this](QPainter& p, const QRectF& r) {
+  const auto paintDot = [this](QPainter& p, const QRectF& r) {
     p.setPen(Qt::NoPen);
     p.setBrush(statusDotColour());
     p.drawEllipse(r);
-  });
+  };
+  statusDot_ = SettingsControls::paintedWidget(QSize(kDotSide, kDotSide), paintDot);
   statusText_ = new ViewLabel({kStatusPoints, QFont::DemiBold}, &Appearance::primary);
   // The card is as narrow as the fixed sidebar; longer translations end in an ellipsis and
   // show whole in the tooltip.
@@ -251,7 +234,7 @@ QWidget* SettingsSidebar::makeStatusCard() {
   top->addWidget(hidingSwitch_);
   auto* bottom = new QHBoxLayout;
   bottom->setSpacing(5);
-  auto* bolt = new PaintedWidget(QSize(12, 12), [](QPainter& p, const QRectF& r) {
+  auto* bolt = SettingsControls::paintedWidget(QSize(12, 12), [](QPainter& p, const QRectF& r) {
     SymbolPainter::paint(p, r.center(), "bolt.horizontal.circle.fill", 10, Appearance::secondary());
   });
   autoWatch_ = new ViewLabel({kAutoWatchPoints}, &Appearance::secondary);
