@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "ViewModelFixture.h"
+#include "core/discovery/MenuBarAgentPlistReader.h"
 #include "core/items/MenuBarItemMerge.h"
+#include "fakes/FakeViewModelPorts.h"
+#include "support/MenuBarAgentPlistWriter.h"
+#include "support/TemporaryDirectory.h"
 
 namespace pellora::testing {
 namespace {
@@ -9,8 +12,15 @@ namespace {
 using Merge = MenuBarItemMerge;
 using Path = std::filesystem::path;
 
-class MenuBarItemMergeTest : public ViewModelFixture {
+// The merge's sources are the fakes a view model reaches; the metadata cache is process-wide.
+class MenuBarItemMergeTest : public ::testing::Test, public FakeViewModelPorts {
  protected:
+  MenuBarItemMergeTest() { MenuBarAgentPlistReader::metadataCache().removeAll(); }
+  ~MenuBarItemMergeTest() override { MenuBarAgentPlistReader::metadataCache().removeAll(); }
+
+  void writePreferences(const std::vector<std::pair<std::string, std::int64_t>>& positions) {
+    writeMenuBarAgentPlist(preferencesFile, positions);
+  }
   Merge::Sources sources() {
     return {workspace, {bundles, folders}, preferencesFile, std::string(kOwnBundle)};
   }
