@@ -8,6 +8,7 @@
 # and one that names a file in another declared folder (FOLDERS, repository-relative, one a line)
 # by a path relative to the including file. On success it touches STAMP.
 
+cmake_minimum_required(VERSION 3.25)
 file(STRINGS ${FILES} files)
 file(STRINGS ${FOLDERS} folders)
 
@@ -40,15 +41,17 @@ foreach(file IN LISTS files)
     endif()
     if(reason)
       line_number(${file} "${line}" number)
-      list(APPEND problems "${file}:${number}: error: #include \"${included}\" ${reason}. Name \
-the header from the repository root and declare the folder it belongs to in the USES of this \
-folder (CMakeLists.txt), if that folder is lower.")
+      list(APPEND problems "${file}:${number}: error: #include \"${included}\" ${reason}: name \
+the header from the repository root, and declare its folder in the USES of this folder if it \
+is lower")
     endif()
   endforeach()
 endforeach()
 
 if(problems)
   list(JOIN problems "\n" report)
-  message(FATAL_ERROR "${report}")
+  # NOTICE prints the lines as they are, so that editors can follow "file:line:".
+  message(NOTICE "${report}")
+  message(FATAL_ERROR "A quoted include leaves its folder; see above.")
 endif()
 file(TOUCH ${STAMP})
