@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/hotkey/X11DisplayTest.h"
+#include "X11DisplayTest.h"
 #include "support/ChildProcess.h"
 
 namespace pellora {

@@ -6,10 +6,10 @@
 #include <thread>
 #include <vector>
 
+#include "X11DisplayTest.h"
 #include "core/hotkey/GlobalHotKeyManager.h"
 #include "core/runtime/MainQueueScheduler.h"
 #include "fakes/FakeSystemLog.h"
-#include "platform/hotkey/X11DisplayTest.h"
 #include "platform/hotkey/X11HotKeyEventManager.h"
 
 namespace pellora {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/hotkey/X11DisplayTest.h"
+#include "X11DisplayTest.h"
 #include "platform/hotkey/X11HotKeyEventManager.h"
 
 namespace pellora {
