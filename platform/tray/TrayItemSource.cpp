@@ -252,15 +252,15 @@ void TrayItemSource::readOwnerProcess(const QString& key) {
           [this, service](QDBusPendingCallWatcher* done) {
             done->deleteLater();
             QDBusPendingReply<uint> reply = *done;
-            auto waiting = ownerLookups_.extract(service);
+            auto lookup = ownerLookups_.extract(service);
             // An error means the connection is gone; its departure removes the records.
-            if (waiting.empty() || reply.isError()) {
+            if (lookup.empty() || reply.isError()) {
               return;
             }
             const auto pid = static_cast<std::int32_t>(reply.value());
             ownerProcesses_[service] = pid;
-            for (const QString& key : waiting.mapped()) {
-              setOwnerProcess(key, pid);
+            for (const QString& waitingKey : lookup.mapped()) {
+              setOwnerProcess(waitingKey, pid);
             }
           });
 }
@@ -292,8 +292,8 @@ void TrayItemSource::readAll(const QString& key) {
   connect(call, &QDBusPendingCallWatcher::finished, this,
           [this, key](QDBusPendingCallWatcher* done) {
             done->deleteLater();
-            const auto record = records_.find(key);
-            if (record == records_.end()) {
+            const auto found = records_.find(key);
+            if (found == records_.end()) {
               return;
             }
             QDBusPendingReply<QVariantMap> reply = *done;
@@ -302,7 +302,7 @@ void TrayItemSource::readAll(const QString& key) {
               return;
             }
             if (!reply.isError()) {
-              setProperties(*record->second, TrayPropertyDecoding::decode(reply.value()));
+              setProperties(*found->second, TrayPropertyDecoding::decode(reply.value()));
             }
             // An item that did not answer stays unlisted until its next change signal.
             finishRead(key);
