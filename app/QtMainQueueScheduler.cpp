@@ -5,20 +5,11 @@
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace pellora {
 namespace {
-
-class Handle final : public TaskHandle {
- public:
-  explicit Handle(std::shared_ptr<std::atomic<bool>> cancelled)
-      : cancelled_(std::move(cancelled)) {}
-  void cancel() override { cancelled_->store(true); }
-
- private:
-  std::shared_ptr<std::atomic<bool>> cancelled_;
-};
 
 // The shortest interval of a repeating task; a zero interval would never let Qt's events run.
 constexpr double kMinimumInterval = 1e-3;
@@ -53,13 +44,13 @@ std::shared_ptr<TaskHandle> QtMainQueueScheduler::repeatEvery(double seconds, Ta
 }
 
 std::shared_ptr<TaskHandle> QtMainQueueScheduler::schedule(double due, Task task, double interval) {
-  auto cancelled = std::make_shared<std::atomic<bool>>(false);
+  std::shared_ptr<TaskHandle> handle;
   {
     std::lock_guard lock(mutex_);
-    tasks_.emplace(Key{due, nextSequence_++}, Entry{std::move(task), cancelled, interval});
+    handle = tasks_.add(due, std::move(task), interval);
   }
   requestArm();
-  return std::make_shared<Handle>(std::move(cancelled));
+  return handle;
 }
 
 void QtMainQueueScheduler::requestArm() {
@@ -74,36 +65,29 @@ void QtMainQueueScheduler::runDueTasks() {
   // Only what is due now and was queued before this pass runs in it; tasks the pass posts wait
   // for the next one, so the toolkit's own events are never starved.
   const double current = now();
-  std::uint64_t lastSequence = 0;
+  DueTaskQueue::Mark passStart = 0;
   {
     std::lock_guard lock(mutex_);
-    lastSequence = nextSequence_;
+    passStart = tasks_.mark();
   }
   for (;;) {
-    Entry entry;
+    std::optional<DueTaskQueue::TakenTask> due;
     {
       std::lock_guard lock(mutex_);
-      auto first = tasks_.begin();
-      if (first == tasks_.end() || first->first.first > current ||
-          first->first.second >= lastSequence) {
-        break;
-      }
-      entry = std::move(first->second);
-      tasks_.erase(first);
-      if (entry.interval > 0 && !entry.cancelled->load()) {
-        tasks_.emplace(Key{current + entry.interval, nextSequence_++}, entry);
-      }
+      due = tasks_.takeDue(current, passStart);
     }
-    if (!entry.cancelled->load()) {
-      entry.task();
+    if (!due) {
+      break;
     }
+    due->run();
   }
   std::lock_guard lock(mutex_);
-  if (tasks_.empty()) {
+  const std::optional<double> next = tasks_.nextDueTime();
+  if (!next) {
     timer_->stop();
     return;
   }
-  const double wait = std::max(0.0, tasks_.begin()->first.first - now());
+  const double wait = std::max(0.0, *next - now());
   timer_->start(static_cast<int>(std::ceil(wait * 1000)));
 }
 

@@ -1,12 +1,10 @@
 #pragma once
 
 #include <atomic>
-#include <cstdint>
-#include <map>
 #include <memory>
 #include <mutex>
-#include <utility>
 
+#include "core/runtime/DueTaskQueue.h"
 #include "core/runtime/MainQueueScheduler.h"
 #include "core/runtime/Scheduler.h"
 
@@ -41,13 +39,6 @@ class QtMainQueueScheduler final : public Scheduler {
                                                QualityOfService quality) override;
 
  private:
-  struct Entry {
-    Task task;
-    std::shared_ptr<std::atomic<bool>> cancelled;
-    double interval = 0;
-  };
-  using Key = std::pair<double, std::uint64_t>;
-
   std::shared_ptr<TaskHandle> schedule(double due, Task task, double interval);
   // Asks the GUI thread to look at the queue again; several requests fold into one.
   void requestArm();
@@ -55,8 +46,7 @@ class QtMainQueueScheduler final : public Scheduler {
   void runDueTasks();
 
   std::mutex mutex_;
-  std::map<Key, Entry> tasks_;
-  std::uint64_t nextSequence_ = 0;
+  DueTaskQueue tasks_;
   std::atomic<bool> armRequested_{false};
   // Owns the timer; queued calls aimed at it are dropped once it is gone.
   std::unique_ptr<QObject> context_;

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "app/StatusMenuRow.h"
-#include "core/base/Rect.h"
 #include "core/base/IconBitmap.h"
+#include "core/base/Rect.h"
 
 namespace pellora {
 

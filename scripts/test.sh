@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Sets everything up, builds and runs every test: the whole suite with AddressSanitizer and
-# UndefinedBehaviorSanitizer, then the concurrency suites with ThreadSanitizer.
+# Sets everything up, checks the formatting of the sources, builds and runs every test: the whole
+# suite with AddressSanitizer and UndefinedBehaviorSanitizer (warnings are errors there), then the
+# concurrency suites with ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 ./scripts/setup.sh
+./scripts/check-format.sh
 source scripts/environment.sh
 
 cmake --preset test >/dev/null

@@ -47,10 +47,6 @@ std::string FilePaths::standardizedPath(const std::filesystem::path& path) {
   return path.lexically_normal().string();
 }
 
-std::string FilePaths::lastPathComponent(const std::filesystem::path& path) {
-  return withoutTrailingSeparator(path).filename().string();
-}
-
 std::string FilePaths::pathExtension(const std::filesystem::path& path) {
   // Without a trailing separator the last component is the text after the last one; only the
   // other case needs the path split into components.

@@ -13,8 +13,6 @@ class FilePaths {
   static std::string resolvedStandardizedPath(const std::filesystem::path& path);
   // "." and ".." removed without looking at the disk; links are kept.
   static std::string standardizedPath(const std::filesystem::path& path);
-  // The last component, ignoring a trailing separator ("/a/Foo.app/" -> "Foo.app").
-  static std::string lastPathComponent(const std::filesystem::path& path);
   // The extension of the last component without its dot ("Foo.app" -> "app"), or empty.
   static std::string pathExtension(const std::filesystem::path& path);
   // The last component without its extension ("Foo.app" -> "Foo").

@@ -4,7 +4,6 @@
 #include <chrono>
 #include <limits>
 
-#include "core/runtime/CancellationFlag.h"
 #include "core/runtime/ThreadSerialQueue.h"
 
 namespace pellora {
@@ -80,12 +79,10 @@ std::shared_ptr<TaskHandle> MainQueueScheduler::repeatEvery(double seconds, Task
 }
 
 std::shared_ptr<TaskHandle> MainQueueScheduler::schedule(double due, Task task, double interval) {
-  auto handle = std::make_shared<CancellationFlag>();
-  auto cancelled = handle->flag();
   // Notified under the lock: once the main thread can see the task it may run it, stop and
   // destroy the scheduler, so the poster must be done with the condition variable by then.
   std::lock_guard lock(mainMutex_);
-  mainTasks_.emplace(Key{due, nextSequence_++}, Entry{std::move(task), cancelled, interval});
+  auto handle = mainTasks_.add(due, std::move(task), interval);
   mainWake_.notify_one();
   return handle;
 }
@@ -112,24 +109,15 @@ void MainQueueScheduler::runUntil(double deadline) {
     if (current >= deadline) {
       return;
     }
-    auto next = mainTasks_.begin();
-    if (next == mainTasks_.end() || next->first.first > current) {
-      const double wakeAt =
-          next == mainTasks_.end() ? deadline : std::min(deadline, next->first.first);
+    const auto due = mainTasks_.takeDue(current);
+    if (!due) {
+      const double wakeAt = std::min(deadline, mainTasks_.nextDueTime().value_or(deadline));
       const auto wait = std::chrono::duration<double>(std::min(wakeAt - current, 3600.0));
       mainWake_.wait_for(lock, wait);
       continue;
     }
-    Entry entry = std::move(next->second);
-    mainTasks_.erase(next);
-    if (*entry.cancelled) {
-      continue;
-    }
-    if (entry.interval > 0) {
-      mainTasks_.emplace(Key{current + entry.interval, nextSequence_++}, entry);
-    }
     lock.unlock();
-    entry.task();
+    due->run();
     lock.lock();
   }
 }

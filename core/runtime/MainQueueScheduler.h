@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/runtime/DueTaskQueue.h"
 #include "core/runtime/Scheduler.h"
 
 namespace pellora {
@@ -43,21 +44,13 @@ class MainQueueScheduler final : public Scheduler {
   void stop();
 
  private:
-  struct Entry {
-    Task task;
-    std::shared_ptr<std::atomic<bool>> cancelled;
-    double interval = 0;
-  };
-  using Key = std::pair<double, std::uint64_t>;
-
   std::shared_ptr<TaskHandle> schedule(double due, Task task, double interval);
   void runUntil(double deadline);
   void workerLoop();
 
   std::mutex mainMutex_;
   std::condition_variable mainWake_;
-  std::map<Key, Entry> mainTasks_;
-  std::uint64_t nextSequence_ = 0;
+  DueTaskQueue mainTasks_;
   bool stopRequested_ = false;
 
   std::mutex poolMutex_;

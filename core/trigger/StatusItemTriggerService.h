@@ -98,7 +98,6 @@ class StatusItemTriggerService {
   void startWatchTimer(const std::string& bundleID, std::uint64_t token, double pressedAt);
   void watchTick(const std::string& bundleID, std::uint64_t token, double pressedAt,
                  TaskHandle& timer);
-  void restoreHiding(const std::string& bundleID);
   bool isMenuOpen(const std::vector<std::int32_t>& pids) const;
   std::vector<std::shared_ptr<RunningApplication>> liveInstances(const std::string& bundleID) const;
   std::vector<Rect> menuBarBands() const;

@@ -70,15 +70,10 @@ class TopBarVisibilityEngine {
   const VisibilityEngineStatus& status() const { return status_; }
   void setStatus(VisibilityEngineStatus status);
   bool isTemporarilyExpanded() const { return isTemporarilyExpanded_; }
-  void setTemporarilyExpanded(bool expanded) { isTemporarilyExpanded_ = expanded; }
   const std::optional<std::string>& temporaryRevealedBundleID() const {
     return temporaryRevealedBundleID_;
   }
-  void setTemporaryRevealedBundleID(std::optional<std::string> bundleID) {
-    temporaryRevealedBundleID_ = std::move(bundleID);
-  }
 
-  bool isBridgeAvailable() { return ports_.visibility.MBVisibilityIsAvailable(); }
   bool isRunningFromApplications() const;
 
   // Returns at once; the completion may run before `apply` returns or later on the main queue.

@@ -84,7 +84,6 @@ class Easy {
   Easy& operator=(const Easy&) = delete;
 
   CURL* get() const { return curl_; }
-  std::optional<PlatformError> setupError() const { return setupError_; }
 
   // Limits in seconds: the longest wait for the connection or the next bytes, and the longest
   // whole transfer (none when 0).

@@ -1,11 +1,10 @@
 #include "platform/tray/DBusMenuClient.h"
 
 #include <QDBusMessage>
-#include <QDBusPendingCallWatcher>
-#include <QDBusPendingReply>
 #include <QDBusVariant>
 #include <QDateTime>
 
+#include "platform/tray/CallWithAnswer.h"
 #include "platform/tray/DBusMenuDecoding.h"
 #include "platform/tray/TrayItemSource.h"
 
@@ -32,40 +31,34 @@ void DBusMenuClient::prepare(int id, LayoutHandler handler) {
   auto message = QDBusMessage::createMethodCall(service_, path_, kMenuInterface,
                                                 QStringLiteral("AboutToShow"));
   message << id;
-  auto* call = new QDBusPendingCallWatcher(
-      connection_.asyncCall(message, TrayItemSource::itemCallTimeoutMilliseconds), this);
-  connect(call, &QDBusPendingCallWatcher::finished, this,
-          [this, id, handler = std::move(handler)](QDBusPendingCallWatcher* done) mutable {
-            done->deleteLater();
-            // Some exporters change the menu and still answer false, others do not know the
-            // call: the layout is read in every case.
-            readLayout(id, std::move(handler));
-          });
+  callWithAnswer(connection_, message, TrayItemSource::itemCallTimeoutMilliseconds, this,
+                 [this, id, handler = std::move(handler)](const QDBusPendingCall&) mutable {
+                   // Some exporters change the menu and still answer false, others do not know the
+                   // call: the layout is read in every case.
+                   readLayout(id, std::move(handler));
+                 });
 }
 
 void DBusMenuClient::readLayout(int id, LayoutHandler handler) {
   auto message =
       QDBusMessage::createMethodCall(service_, path_, kMenuInterface, QStringLiteral("GetLayout"));
   message << id << kWholeDepth << QStringList();
-  auto* call = new QDBusPendingCallWatcher(
-      connection_.asyncCall(message, TrayItemSource::itemCallTimeoutMilliseconds), this);
-  connect(call, &QDBusPendingCallWatcher::finished, this,
-          [this, handler = std::move(handler)](QDBusPendingCallWatcher* done) {
-            done->deleteLater();
-            const QDBusMessage reply = done->reply();
-            const QVariantList arguments = reply.arguments();
-            if (reply.type() != QDBusMessage::ReplyMessage || arguments.size() != 2) {
-              handler(std::nullopt);
-              return;
-            }
-            const uint revision = arguments.at(0).toUInt();
-            if (revision < newestRevision_) {
-              handler(std::nullopt);
-              return;
-            }
-            newestRevision_ = revision;
-            handler(DBusMenuDecoding::layout(arguments.at(1)));
-          });
+  callWithAnswer(connection_, message, TrayItemSource::itemCallTimeoutMilliseconds, this,
+                 [this, handler = std::move(handler)](const QDBusPendingCall& answer) {
+                   const QDBusMessage reply = answer.reply();
+                   const QVariantList arguments = reply.arguments();
+                   if (reply.type() != QDBusMessage::ReplyMessage || arguments.size() != 2) {
+                     handler(std::nullopt);
+                     return;
+                   }
+                   const uint revision = arguments.at(0).toUInt();
+                   if (revision < newestRevision_) {
+                     handler(std::nullopt);
+                     return;
+                   }
+                   newestRevision_ = revision;
+                   handler(DBusMenuDecoding::layout(arguments.at(1)));
+                 });
 }
 
 void DBusMenuClient::clicked(int id) {

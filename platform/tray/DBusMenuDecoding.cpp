@@ -2,57 +2,15 @@
 
 #include <QDBusVariant>
 
-#include "platform/tray/TrayPropertyDecoding.h"
+#include "platform/tray/DBusValueDecoding.h"
 
 namespace pellora::DBusMenuDecoding {
 namespace {
 
 constexpr const char* kNodeSignature = "(ia{sv}av)";
 
-QVariant unwrapped(const QVariant& value) {
-  if (value.metaType() == QMetaType::fromType<QDBusVariant>()) {
-    return value.value<QDBusVariant>().variant();
-  }
-  return value;
-}
-
-std::optional<QDBusArgument> argumentWithSignature(const QVariant& value, const char* signature) {
-  if (value.metaType() != QMetaType::fromType<QDBusArgument>()) {
-    return std::nullopt;
-  }
-  auto argument = value.value<QDBusArgument>();
-  if (argument.currentSignature() != QLatin1String(signature)) {
-    return std::nullopt;
-  }
-  return argument;
-}
-
-std::optional<int> integer(const QVariant& raw) {
-  const QVariant value = unwrapped(raw);
-  switch (value.metaType().id()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::UChar:
-      return value.toInt();
-    default:
-      return std::nullopt;
-  }
-}
-
-QByteArray bytes(const QVariant& raw) {
-  const QVariant value = unwrapped(raw);
-  if (value.metaType().id() == QMetaType::QByteArray) {
-    return value.toByteArray();
-  }
-  if (const auto argument = argumentWithSignature(value, "ay")) {
-    QByteArray data;
-    *argument >> data;
-    return data;
-  }
-  return {};
-}
+using DBusValueDecoding::argumentWithSignature;
+using DBusValueDecoding::unwrapped;
 
 std::vector<QStringList> shortcuts(const QVariant& raw) {
   const auto array = argumentWithSignature(unwrapped(raw), "aas");
@@ -125,8 +83,10 @@ std::optional<DBusMenuItem> layout(const QVariant& value) {
 }
 
 DBusMenuItem item(int id, const QVariantMap& properties) {
-  using TrayPropertyDecoding::boolean;
-  using TrayPropertyDecoding::text;
+  using DBusValueDecoding::boolean;
+  using DBusValueDecoding::bytes;
+  using DBusValueDecoding::integer;
+  using DBusValueDecoding::text;
   DBusMenuItem decoded;
   decoded.id = id;
   decoded.isSeparator =
@@ -135,7 +95,7 @@ DBusMenuItem item(int id, const QVariantMap& properties) {
   decoded.enabled = boolean(properties.value(QStringLiteral("enabled"))).value_or(true);
   decoded.visible = boolean(properties.value(QStringLiteral("visible"))).value_or(true);
   decoded.iconName = text(properties.value(QStringLiteral("icon-name"))).value_or(QString());
-  decoded.iconData = bytes(properties.value(QStringLiteral("icon-data")));
+  decoded.iconData = bytes(properties.value(QStringLiteral("icon-data"))).value_or(QByteArray());
   decoded.toggle =
       toggle(text(properties.value(QStringLiteral("toggle-type"))).value_or(QString()));
   decoded.toggleState = integer(properties.value(QStringLiteral("toggle-state"))).value_or(-1);

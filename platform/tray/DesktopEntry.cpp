@@ -3,8 +3,8 @@
 #include <map>
 #include <sstream>
 
-#include "core/runtime/FilePaths.h"
 #include "core/base/UnicodeText.h"
+#include "core/runtime/FilePaths.h"
 
 namespace pellora {
 namespace {

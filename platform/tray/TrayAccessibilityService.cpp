@@ -17,8 +17,8 @@ class TrayElement final : public AccessibilityElement {
  public:
   enum class Kind { application, extras, item };
 
-  TrayElement(Kind kind, std::int32_t pid, TrayItemAddress address = {})
-      : kind(kind), pid(pid), address(std::move(address)) {}
+  TrayElement(Kind elementKind, std::int32_t ownerPid, TrayItemAddress itemAddress = {})
+      : kind(elementKind), pid(ownerPid), address(std::move(itemAddress)) {}
 
   const Kind kind;
   const std::int32_t pid;

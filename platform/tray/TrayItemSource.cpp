@@ -7,11 +7,11 @@
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
-#include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusVariant>
 #include <QTimer>
 
+#include "platform/tray/CallWithAnswer.h"
 #include "platform/tray/StatusNotifierWatcher.h"
 #include "platform/tray/TrayPropertyDecoding.h"
 
@@ -143,18 +143,16 @@ void TrayItemSource::readForeignWatcherList() {
   auto message = QDBusMessage::createMethodCall(kWatcherService, kWatcherPath, kPropertiesInterface,
                                                 QStringLiteral("Get"));
   message << kWatcherInterface << QStringLiteral("RegisteredStatusNotifierItems");
-  auto* call = new QDBusPendingCallWatcher(
-      connection_.asyncCall(message, itemCallTimeoutMilliseconds), this);
-  connect(call, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* done) {
-    done->deleteLater();
-    QDBusPendingReply<QDBusVariant> reply = *done;
-    if (reply.isError()) {
-      return;
-    }
-    for (const QString& entry : reply.value().variant().toStringList()) {
-      itemRegistered(entry);
-    }
-  });
+  callWithAnswer(connection_, message, itemCallTimeoutMilliseconds, this,
+                 [this](const QDBusPendingCall& answer) {
+                   QDBusPendingReply<QDBusVariant> reply = answer;
+                   if (reply.isError()) {
+                     return;
+                   }
+                   for (const QString& entry : reply.value().variant().toStringList()) {
+                     itemRegistered(entry);
+                   }
+                 });
 }
 
 void TrayItemSource::watcherOwnerChanged(const QString&, const QString&, const QString& newOwner) {
@@ -201,16 +199,13 @@ void TrayItemSource::track(const QString& entry, const TrayItemAddress& address)
   auto message = QDBusMessage::createMethodCall(kBusService, kBusPath, kBusService,
                                                 QStringLiteral("GetNameOwner"));
   message << address.service;
-  auto* call = new QDBusPendingCallWatcher(
-      connection_.asyncCall(message, itemCallTimeoutMilliseconds), this);
-  connect(call, &QDBusPendingCallWatcher::finished, this,
-          [this, entry, address](QDBusPendingCallWatcher* done) {
-            done->deleteLater();
-            QDBusPendingReply<QString> reply = *done;
-            if (!reply.isError()) {
-              trackResolved(entry, {reply.value(), address.path});
-            }
-          });
+  callWithAnswer(connection_, message, itemCallTimeoutMilliseconds, this,
+                 [this, entry, address](const QDBusPendingCall& answer) {
+                   QDBusPendingReply<QString> reply = answer;
+                   if (!reply.isError()) {
+                     trackResolved(entry, {reply.value(), address.path});
+                   }
+                 });
 }
 
 void TrayItemSource::trackResolved(const QString& entry, const TrayItemAddress& address) {
@@ -246,23 +241,20 @@ void TrayItemSource::readOwnerProcess(const QString& key) {
   auto message = QDBusMessage::createMethodCall(kBusService, kBusPath, kBusService,
                                                 QStringLiteral("GetConnectionUnixProcessID"));
   message << service;
-  auto* call = new QDBusPendingCallWatcher(
-      connection_.asyncCall(message, itemCallTimeoutMilliseconds), this);
-  connect(call, &QDBusPendingCallWatcher::finished, this,
-          [this, service](QDBusPendingCallWatcher* done) {
-            done->deleteLater();
-            QDBusPendingReply<uint> reply = *done;
-            auto waiting = ownerLookups_.extract(service);
-            // An error means the connection is gone; its departure removes the records.
-            if (waiting.empty() || reply.isError()) {
-              return;
-            }
-            const auto pid = static_cast<std::int32_t>(reply.value());
-            ownerProcesses_[service] = pid;
-            for (const QString& key : waiting.mapped()) {
-              setOwnerProcess(key, pid);
-            }
-          });
+  callWithAnswer(connection_, message, itemCallTimeoutMilliseconds, this,
+                 [this, service](const QDBusPendingCall& answer) {
+                   QDBusPendingReply<uint> reply = answer;
+                   auto lookup = ownerLookups_.extract(service);
+                   // An error means the connection is gone; its departure removes the records.
+                   if (lookup.empty() || reply.isError()) {
+                     return;
+                   }
+                   const auto pid = static_cast<std::int32_t>(reply.value());
+                   ownerProcesses_[service] = pid;
+                   for (const QString& waitingKey : lookup.mapped()) {
+                     setOwnerProcess(waitingKey, pid);
+                   }
+                 });
 }
 
 void TrayItemSource::setOwnerProcess(const QString& key, std::int32_t pid) {
@@ -287,26 +279,23 @@ void TrayItemSource::readAll(const QString& key) {
       QDBusMessage::createMethodCall(record.item.address.service, record.item.address.path,
                                      kPropertiesInterface, QStringLiteral("GetAll"));
   message << kItemInterface;
-  auto* call = new QDBusPendingCallWatcher(
-      connection_.asyncCall(message, itemCallTimeoutMilliseconds), this);
-  connect(call, &QDBusPendingCallWatcher::finished, this,
-          [this, key](QDBusPendingCallWatcher* done) {
-            done->deleteLater();
-            const auto record = records_.find(key);
-            if (record == records_.end()) {
-              return;
-            }
-            QDBusPendingReply<QVariantMap> reply = *done;
-            if (reply.isError() && !isTimeout(reply.error())) {
-              readEachProperty(key);
-              return;
-            }
-            if (!reply.isError()) {
-              setProperties(*record->second, TrayPropertyDecoding::decode(reply.value()));
-            }
-            // An item that did not answer stays unlisted until its next change signal.
-            finishRead(key);
-          });
+  callWithAnswer(connection_, message, itemCallTimeoutMilliseconds, this,
+                 [this, key](const QDBusPendingCall& answer) {
+                   const auto found = records_.find(key);
+                   if (found == records_.end()) {
+                     return;
+                   }
+                   QDBusPendingReply<QVariantMap> reply = answer;
+                   if (reply.isError() && !isTimeout(reply.error())) {
+                     readEachProperty(key);
+                     return;
+                   }
+                   if (!reply.isError()) {
+                     setProperties(*found->second, TrayPropertyDecoding::decode(reply.value()));
+                   }
+                   // An item that did not answer stays unlisted until its next change signal.
+                   finishRead(key);
+                 });
 }
 
 void TrayItemSource::readEachProperty(const QString& key) {
@@ -317,26 +306,23 @@ void TrayItemSource::readEachProperty(const QString& key) {
     auto message = QDBusMessage::createMethodCall(address.service, address.path,
                                                   kPropertiesInterface, QStringLiteral("Get"));
     message << kItemInterface << QString::fromLatin1(name);
-    auto* call = new QDBusPendingCallWatcher(
-        connection_.asyncCall(message, itemCallTimeoutMilliseconds), this);
-    connect(call, &QDBusPendingCallWatcher::finished, this,
-            [this, key, remaining, collected, name](QDBusPendingCallWatcher* done) {
-              done->deleteLater();
-              QDBusPendingReply<QDBusVariant> reply = *done;
-              if (!reply.isError()) {
-                collected->insert(QString::fromLatin1(name), reply.value().variant());
-              }
-              if (--*remaining > 0) {
-                return;
-              }
-              const auto record = records_.find(key);
-              if (record == records_.end()) {
-                return;
-              }
-              // Missing properties keep their defaults; the item is kept.
-              setProperties(*record->second, TrayPropertyDecoding::decode(*collected));
-              finishRead(key);
-            });
+    callWithAnswer(connection_, message, itemCallTimeoutMilliseconds, this,
+                   [this, key, remaining, collected, name](const QDBusPendingCall& answer) {
+                     QDBusPendingReply<QDBusVariant> reply = answer;
+                     if (!reply.isError()) {
+                       collected->insert(QString::fromLatin1(name), reply.value().variant());
+                     }
+                     if (--*remaining > 0) {
+                       return;
+                     }
+                     const auto record = records_.find(key);
+                     if (record == records_.end()) {
+                       return;
+                     }
+                     // Missing properties keep their defaults; the item is kept.
+                     setProperties(*record->second, TrayPropertyDecoding::decode(*collected));
+                     finishRead(key);
+                   });
   }
 }
 
@@ -353,18 +339,15 @@ void TrayItemSource::readTitle(const QString& key) {
   auto message = QDBusMessage::createMethodCall(address.service, address.path, kPropertiesInterface,
                                                 QStringLiteral("Get"));
   message << kItemInterface << QStringLiteral("Title");
-  auto* call = new QDBusPendingCallWatcher(
-      connection_.asyncCall(message, itemCallTimeoutMilliseconds), this);
-  connect(call, &QDBusPendingCallWatcher::finished, this,
-          [this, key](QDBusPendingCallWatcher* done) {
-            done->deleteLater();
-            QDBusPendingReply<QDBusVariant> reply = *done;
-            const auto record = records_.find(key);
-            if (record == records_.end() || reply.isError()) {
-              return;
-            }
-            applyProperty(*record->second, QStringLiteral("Title"), reply.value().variant());
-          });
+  callWithAnswer(connection_, message, itemCallTimeoutMilliseconds, this,
+                 [this, key](const QDBusPendingCall& answer) {
+                   QDBusPendingReply<QDBusVariant> reply = answer;
+                   const auto record = records_.find(key);
+                   if (record == records_.end() || reply.isError()) {
+                     return;
+                   }
+                   applyProperty(*record->second, QStringLiteral("Title"), reply.value().variant());
+                 });
 }
 
 void TrayItemSource::itemSignal(const QDBusMessage& message) {

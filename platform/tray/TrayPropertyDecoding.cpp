@@ -3,33 +3,19 @@
 #include <cstdlib>
 
 #include <QDBusArgument>
-#include <QDBusObjectPath>
-#include <QDBusVariant>
 #include <QtEndian>
+
+#include "platform/tray/DBusValueDecoding.h"
 
 namespace pellora::TrayPropertyDecoding {
 namespace {
 
 constexpr int kBytesPerPixel = 4;
 
-// A value of a complex type arrives as a QDBusArgument; an unwrapped variant is looked through.
-QVariant unwrapped(const QVariant& value) {
-  if (value.metaType() == QMetaType::fromType<QDBusVariant>()) {
-    return value.value<QDBusVariant>().variant();
-  }
-  return value;
-}
-
-std::optional<QDBusArgument> argumentWithSignature(const QVariant& value, const char* signature) {
-  if (value.metaType() != QMetaType::fromType<QDBusArgument>()) {
-    return std::nullopt;
-  }
-  auto argument = value.value<QDBusArgument>();
-  if (argument.currentSignature() != QLatin1String(signature)) {
-    return std::nullopt;
-  }
-  return argument;
-}
+using DBusValueDecoding::argumentWithSignature;
+using DBusValueDecoding::boolean;
+using DBusValueDecoding::text;
+using DBusValueDecoding::unwrapped;
 
 // Reads the `a(iiay)` array the argument stands at, leaving it after the array.
 std::vector<QImage> readPixmapArray(const QDBusArgument& argument) {
@@ -55,35 +41,6 @@ void setText(QString& field, const QVariant& value) {
 }
 
 }  // namespace
-
-std::optional<QString> text(const QVariant& raw) {
-  const QVariant value = unwrapped(raw);
-  switch (value.metaType().id()) {
-    case QMetaType::QString:
-      return value.toString().trimmed();
-    case QMetaType::QByteArray:
-      return QString::fromUtf8(value.toByteArray()).trimmed();
-    default:
-      break;
-  }
-  if (value.metaType() == QMetaType::fromType<QDBusObjectPath>()) {
-    return value.value<QDBusObjectPath>().path();
-  }
-  if (const auto bytes = argumentWithSignature(value, "ay")) {
-    QByteArray data;
-    *bytes >> data;
-    return QString::fromUtf8(data).trimmed();
-  }
-  return std::nullopt;
-}
-
-std::optional<bool> boolean(const QVariant& raw) {
-  const QVariant value = unwrapped(raw);
-  if (value.metaType().id() != QMetaType::Bool) {
-    return std::nullopt;
-  }
-  return value.toBool();
-}
 
 std::optional<QImage> pixmapImage(int width, int height, const QByteArray& bytes) {
   if (width <= 0 || height <= 0 || width > maximumPixmapSide || height > maximumPixmapSide ||

@@ -27,9 +27,6 @@ TrayItemProperties decode(const QVariantMap& all);
 // Replaces the one property `name` of `properties` with `value`.
 void apply(TrayItemProperties& properties, const QString& name, const QVariant& value);
 
-// A string, an object path, or bytes read as UTF-8 (invalid sequences become U+FFFD); trimmed.
-std::optional<QString> text(const QVariant& value);
-std::optional<bool> boolean(const QVariant& value);
 // The images of an `a(iiay)` value.
 std::vector<QImage> pixmaps(const QVariant& value);
 // One pixmap entry: width × height pixels of big-endian ARGB32; nothing when the sizes are not

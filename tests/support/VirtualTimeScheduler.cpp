@@ -1,9 +1,6 @@
 #include "support/VirtualTimeScheduler.h"
 
 #include <algorithm>
-#include <atomic>
-
-#include "core/runtime/CancellationFlag.h"
 
 namespace pellora {
 namespace {
@@ -60,25 +57,18 @@ double VirtualTimeScheduler::now() const {
 
 void VirtualTimeScheduler::post(Task task) {
   std::lock_guard lock(mutex_);
-  schedule(now_, std::move(task), 0);
+  mainTasks_.add(now_, std::move(task));
 }
 
 std::shared_ptr<TaskHandle> VirtualTimeScheduler::postAfter(double seconds, Task task) {
   std::lock_guard lock(mutex_);
-  return schedule(now_ + std::max(0.0, seconds), std::move(task), 0);
+  return mainTasks_.add(now_ + std::max(0.0, seconds), std::move(task));
 }
 
 std::shared_ptr<TaskHandle> VirtualTimeScheduler::repeatEvery(double seconds, Task task) {
   std::lock_guard lock(mutex_);
   const double interval = std::max(seconds, 1e-9);
-  return schedule(now_ + interval, std::move(task), interval);
-}
-
-std::shared_ptr<TaskHandle> VirtualTimeScheduler::schedule(double due, Task task, double interval) {
-  auto handle = std::make_shared<CancellationFlag>();
-  auto cancelled = handle->flag();
-  mainTasks_.emplace(Key{due, nextSequence_++}, Entry{std::move(task), cancelled, interval});
-  return handle;
+  return mainTasks_.add(now_ + interval, std::move(task), interval);
 }
 
 void VirtualTimeScheduler::postBackground(QualityOfService, Task task) {
@@ -103,25 +93,19 @@ std::unique_ptr<SerialQueue> VirtualTimeScheduler::makeSerialQueue(std::string, 
 }
 
 bool VirtualTimeScheduler::runNextDueBy(double limit) {
-  Entry entry;
+  std::optional<DueTaskQueue::TakenTask> due;
   {
     std::lock_guard lock(mutex_);
-    auto next = mainTasks_.begin();
-    if (next == mainTasks_.end() || next->first.first > limit) {
+    const std::optional<double> dueTime = mainTasks_.nextDueTime();
+    if (!dueTime || *dueTime > limit) {
       return false;
     }
-    now_ = std::max(now_, next->first.first);
-    entry = std::move(next->second);
-    mainTasks_.erase(next);
-    if (*entry.cancelled) {
-      return true;
-    }
-    if (entry.interval > 0) {
-      // Re-arm before running so the timer keeps its rhythm and the task may cancel itself.
-      mainTasks_.emplace(Key{now_ + entry.interval, nextSequence_++}, entry);
-    }
+    now_ = std::max(now_, *dueTime);
+    // Re-armed from its due time before it runs, so a timer keeps its rhythm and the task may
+    // cancel itself.
+    due = mainTasks_.takeDue(now_);
   }
-  entry.task();
+  due->run();
   return true;
 }
 
@@ -138,10 +122,7 @@ void VirtualTimeScheduler::advanceTo(double time) {
 
 std::optional<double> VirtualTimeScheduler::nextDueTime() const {
   std::lock_guard lock(mutex_);
-  if (mainTasks_.empty()) {
-    return std::nullopt;
-  }
-  return mainTasks_.begin()->first.first;
+  return mainTasks_.nextDueTime();
 }
 
 std::size_t VirtualTimeScheduler::runReady() {

@@ -1,13 +1,10 @@
 #pragma once
 
-#include <atomic>
-#include <cstdint>
 #include <deque>
-#include <map>
 #include <mutex>
 #include <optional>
-#include <utility>
 
+#include "core/runtime/DueTaskQueue.h"
 #include "core/runtime/Scheduler.h"
 
 namespace pellora {
@@ -48,20 +45,11 @@ class VirtualTimeScheduler final : public Scheduler {
   std::size_t pendingBackgroundTaskCount() const;
 
  private:
-  struct Entry {
-    Task task;
-    std::shared_ptr<std::atomic<bool>> cancelled;
-    double interval = 0;  // > 0 for repeating timers
-  };
-  using Key = std::pair<double, std::uint64_t>;
-
-  std::shared_ptr<TaskHandle> schedule(double due, Task task, double interval);
   bool runNextDueBy(double limit);
 
   mutable std::mutex mutex_;
   double now_ = 0;
-  std::uint64_t nextSequence_ = 0;
-  std::map<Key, Entry> mainTasks_;
+  DueTaskQueue mainTasks_;
   std::deque<Task> backgroundTasks_;
 };
 

@@ -57,11 +57,11 @@ TEST(ScreenshotExportEndToEndTest, TheProgramRendersItsRealViewsIntoTheFiveImage
     } else {
       EXPECT_GE(image.height(), 400) << name << ": fitted, at least 200 points";
     }
-    for (const QPoint corner : {QPoint(0, 0), QPoint(image.width() - 1, 0),
-                                QPoint(0, image.height() - 1),
-                                QPoint(image.width() - 1, image.height() - 1)}) {
-      EXPECT_EQ(qAlpha(image.pixel(corner)), 0) << name << " at " << corner.x() << ","
-                                                << corner.y();
+    for (const QPoint corner :
+         {QPoint(0, 0), QPoint(image.width() - 1, 0), QPoint(0, image.height() - 1),
+          QPoint(image.width() - 1, image.height() - 1)}) {
+      EXPECT_EQ(qAlpha(image.pixel(corner)), 0)
+          << name << " at " << corner.x() << "," << corner.y();
     }
     // The card itself is drawn: the middle of every card image is opaque.
     EXPECT_EQ(qAlpha(image.pixel(image.width() / 2, image.height() / 2)), 255) << name;

@@ -54,21 +54,27 @@ TEST_P(WhichDismissalsRestore, ThePreviousApplication) {
 INSTANTIATE_TEST_SUITE_P(
     Table, WhichDismissalsRestore,
     ::testing::Values(
-        Dismissal{"Escape", [](Dismissals& t) { t.host.panel->onEscapePressed(); }, true},
-        Dismissal{"SecondStatusItemClick", [](Dismissals& t) { t.host.statusItem->onClick(false); },
+        Dismissal{"Escape", [](Dismissals& fixture) { fixture.host.panel->onEscapePressed(); },
                   true},
+        Dismissal{"SecondStatusItemClick",
+                  [](Dismissals& fixture) { fixture.host.statusItem->onClick(false); }, true},
         Dismissal{"StatusItemClickReachingThePanel",
-                  [](Dismissals& t) { t.host.panel->onStatusItemClick(false); }, true},
-        Dismissal{"Shortcut", [](Dismissals& t) { t.pressShortcut(); }, true},
-        Dismissal{"OutsideClick", [](Dismissals& t) { t.host.panel->onOutsideClick(); }, false},
-        Dismissal{"ViewModelDismiss", [](Dismissals& t) { t.model().onDismissPanel(); }, false},
-        Dismissal{"MenuOpensSettings",
-                  [](Dismissals& t) { t.delegate().perform(StatusMenuAction::menuEditControls); },
+                  [](Dismissals& fixture) { fixture.host.panel->onStatusItemClick(false); }, true},
+        Dismissal{"Shortcut", [](Dismissals& fixture) { fixture.pressShortcut(); }, true},
+        Dismissal{"OutsideClick", [](Dismissals& fixture) { fixture.host.panel->onOutsideClick(); },
                   false},
-        Dismissal{
-            "MenuChecksForUpdates",
-            [](Dismissals& t) { t.delegate().perform(StatusMenuAction::menuCheckForUpdates); },
-            false}),
+        Dismissal{"ViewModelDismiss", [](Dismissals& fixture) { fixture.model().onDismissPanel(); },
+                  false},
+        Dismissal{"MenuOpensSettings",
+                  [](Dismissals& fixture) {
+                    fixture.delegate().perform(StatusMenuAction::menuEditControls);
+                  },
+                  false},
+        Dismissal{"MenuChecksForUpdates",
+                  [](Dismissals& fixture) {
+                    fixture.delegate().perform(StatusMenuAction::menuCheckForUpdates);
+                  },
+                  false}),
     [](const ::testing::TestParamInfo<Dismissal>& row) { return row.param.name; });
 
 TEST_F(Dismissals, EscapeWithTheSettingsWindowOpenDoesNotRestore) {

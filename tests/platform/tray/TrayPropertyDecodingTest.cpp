@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QDBusObjectPath>
-#include <QDBusVariant>
 
 #include "platform/tray/TrayPropertyDecoding.h"
 
@@ -43,27 +42,6 @@ TEST(TrayPropertyDecodingTest, PixmapsAreBigEndianArgbAndChecked) {
         EXPECT_EQ(image->pixel(x, 0), (*c.expected)[static_cast<std::size_t>(x)]);
       }
     }
-  }
-}
-
-TEST(TrayPropertyDecodingTest, TextAcceptsStringsPathsAndBytesAndRejectsTheRest) {
-  struct Case {
-    const char* name;
-    QVariant value;
-    std::optional<QString> expected;
-  };
-  const Case cases[] = {
-      {"string, trimmed", QVariant(QStringLiteral("  Notes \n")), QStringLiteral("Notes")},
-      {"wrapped in a variant", QVariant::fromValue(QDBusVariant(QStringLiteral("Mail"))),
-       QStringLiteral("Mail")},
-      {"object path", QVariant::fromValue(QDBusObjectPath("/Menu")), QStringLiteral("/Menu")},
-      {"invalid UTF-8 bytes", QVariant(QByteArray("Caf\xe9")), QStringLiteral("Caf\uFFFD")},
-      {"number", QVariant(42), std::nullopt},
-      {"nothing", QVariant(), std::nullopt},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(Decoding::text(c.value), c.expected);
   }
 }
 

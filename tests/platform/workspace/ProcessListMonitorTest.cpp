@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <string>
 
-#include "support/VirtualTimeScheduler.h"
 #include "platform/workspace/ProcessListMonitor.h"
 #include "support/TemporaryDirectory.h"
+#include "support/VirtualTimeScheduler.h"
 
 namespace pellora {
 namespace {
