@@ -40,7 +40,8 @@ ControlCenterViewModel::ControlCenterViewModel(Services services)
                       .installDestination = services_.installDestination}),
       iconCache_(services_.scheduler, services_.iconSource) {
   L10n::setCurrent(languageTable(language()));
-  iconCache_.onIconsChanged = weakOwner_.guard([this] { changes.announce(iconsProperty); });
+  iconCache_.onIconsChanged =
+      weakOwner_.guard([this] { changes.announce(ViewModelProperty::icons); });
   visibilityEngine().onStatusChange =
       [&scheduler = services_.scheduler,
        publish = weakOwner_.guard([this](const VisibilityEngineStatus& status) {
@@ -537,7 +538,7 @@ void ControlCenterViewModel::showToast(const std::string& message) {
 
 void ControlCenterViewModel::toggleTemporaryExpand() {
   visibilityEngine().toggleTemporaryExpand();
-  changes.announce(temporaryExpandProperty);
+  changes.announce(ViewModelProperty::isTemporarilyExpanded);
 }
 
 void ControlCenterViewModel::requestAccessibilityPermission() {

@@ -97,48 +97,57 @@ class ControlCenterViewModel {
   Services services_;
 
  public:
-  // --- published state; every write is announced through `changes` with the property's name ---
+  // --- published state; every write is announced through `changes` as its `ViewModelProperty` ---
   ChangeNotifier changes;
   // Written only when the merge gives a different list.
-  Published<std::vector<MenuBarAppItem>> items{changes, "items"};
-  Published<bool> isEditing{changes, "isEditing", false};
-  Published<std::string> searchText{changes, "searchText"};
-  Published<bool> isSearchVisible{changes, "isSearchVisible", false};
-  Published<SettingsTab> settingsTab{changes, "settingsTab", SettingsTab::apps};
-  Published<std::string> settingsSearchText{changes, "settingsSearchText"};
-  Published<EditFilter> editFilter{changes, "editFilter", EditFilter::all};
-  Published<std::optional<std::string>> renamingBundleID{changes, "renamingBundleID"};
-  Published<std::string> renameDraftText{changes, "renameDraftText"};
-  Published<std::optional<std::string>> draggingBundleID{changes, "draggingBundleID"};
-  Published<std::optional<std::string>> targetedZoneID{changes, "targetedZoneID"};
-  Published<std::optional<std::string>> settingsHoveredCardID{changes, "settingsHoveredCardID"};
-  Published<bool> settingsOnlyRunning{changes, "settingsOnlyRunning", false};
-  Published<bool> showInactiveDrawer{changes, "showInactiveDrawer", false};
-  Published<VisibilityEngineStatus> visibilityStatus{changes, "visibilityStatus",
+  Published<std::vector<MenuBarAppItem>> items{changes, ViewModelProperty::items};
+  Published<bool> isEditing{changes, ViewModelProperty::isEditing, false};
+  Published<std::string> searchText{changes, ViewModelProperty::searchText};
+  Published<bool> isSearchVisible{changes, ViewModelProperty::isSearchVisible, false};
+  Published<SettingsTab> settingsTab{changes, ViewModelProperty::settingsTab, SettingsTab::apps};
+  Published<std::string> settingsSearchText{changes, ViewModelProperty::settingsSearchText};
+  Published<EditFilter> editFilter{changes, ViewModelProperty::editFilter, EditFilter::all};
+  Published<std::optional<std::string>> renamingBundleID{changes,
+                                                         ViewModelProperty::renamingBundleID};
+  Published<std::string> renameDraftText{changes, ViewModelProperty::renameDraftText};
+  Published<std::optional<std::string>> draggingBundleID{changes,
+                                                         ViewModelProperty::draggingBundleID};
+  Published<std::optional<std::string>> targetedZoneID{changes, ViewModelProperty::targetedZoneID};
+  Published<std::optional<std::string>> settingsHoveredCardID{
+      changes, ViewModelProperty::settingsHoveredCardID};
+  Published<bool> settingsOnlyRunning{changes, ViewModelProperty::settingsOnlyRunning, false};
+  Published<bool> showInactiveDrawer{changes, ViewModelProperty::showInactiveDrawer, false};
+  Published<VisibilityEngineStatus> visibilityStatus{changes, ViewModelProperty::visibilityStatus,
                                                      VisibilityEngineStatus::disabled()};
-  Published<bool> isAccessibilityTrusted{changes, "isAccessibilityTrusted", isTrustedNow()};
+  Published<bool> isAccessibilityTrusted{changes, ViewModelProperty::isAccessibilityTrusted,
+                                         isTrustedNow()};
   // Another host shows the desktop's tray items, so hiding cannot hold for them.
-  Published<bool> isTrayShownElsewhere{changes, "isTrayShownElsewhere", trayShownElsewhereNow()};
-  Published<bool> isTopBarHidingEnabled{changes, "isTopBarHidingEnabled",
+  Published<bool> isTrayShownElsewhere{changes, ViewModelProperty::isTrayShownElsewhere,
+                                       trayShownElsewhereNow()};
+  Published<bool> isTopBarHidingEnabled{changes, ViewModelProperty::isTopBarHidingEnabled,
                                         config().isTopBarHidingEnabled};
-  Published<bool> showInactiveApps{changes, "showInactiveApps", config().showInactiveApps};
-  Published<std::string> statusIconName{changes, "statusIconName", config().statusIconName};
-  Published<bool> hotKeyEnabled{changes, "hotKeyEnabled", config().hotKeyEnabled};
-  Published<PanelDensityMode> densityMode{changes, "densityMode", config().densityMode};
-  Published<AppLanguage> language{changes, "language", config().language};
-  Published<bool> autoCheckUpdates{changes, "autoCheckUpdates", config().autoCheckUpdates};
-  Published<std::string> updateFeedURL{changes, "updateFeedURL", config().updateFeedURL};
+  Published<bool> showInactiveApps{changes, ViewModelProperty::showInactiveApps,
+                                   config().showInactiveApps};
+  Published<std::string> statusIconName{changes, ViewModelProperty::statusIconName,
+                                        config().statusIconName};
+  Published<bool> hotKeyEnabled{changes, ViewModelProperty::hotKeyEnabled, config().hotKeyEnabled};
+  Published<PanelDensityMode> densityMode{changes, ViewModelProperty::densityMode,
+                                          config().densityMode};
+  Published<AppLanguage> language{changes, ViewModelProperty::language, config().language};
+  Published<bool> autoCheckUpdates{changes, ViewModelProperty::autoCheckUpdates,
+                                   config().autoCheckUpdates};
+  Published<std::string> updateFeedURL{changes, ViewModelProperty::updateFeedURL,
+                                       config().updateFeedURL};
   // Written only by the update actions.
-  Published<UpdateState> updateState{changes, "updateState", UpdateState::idle()};
-  Published<bool> isPanelPresented{changes, "isPanelPresented", false};
-  Published<bool> isSettingsWindowVisible{changes, "isSettingsWindowVisible", false};
-  Published<std::optional<std::string>> toastMessage{changes, "toastMessage"};
-  Published<std::optional<std::string>> hoveredBundleID{changes, "hoveredBundleID"};
-  Published<std::optional<std::string>> hoveredControlID{changes, "hoveredControlID"};
-
-  // Announced for changes that no published property carries: new icons, the temporary expand.
-  static constexpr std::string_view iconsProperty = "icons";
-  static constexpr std::string_view temporaryExpandProperty = "isTemporarilyExpanded";
+  Published<UpdateState> updateState{changes, ViewModelProperty::updateState, UpdateState::idle()};
+  Published<bool> isPanelPresented{changes, ViewModelProperty::isPanelPresented, false};
+  Published<bool> isSettingsWindowVisible{changes, ViewModelProperty::isSettingsWindowVisible,
+                                          false};
+  Published<std::optional<std::string>> toastMessage{changes, ViewModelProperty::toastMessage};
+  Published<std::optional<std::string>> hoveredBundleID{changes,
+                                                        ViewModelProperty::hoveredBundleID};
+  Published<std::optional<std::string>> hoveredControlID{changes,
+                                                         ViewModelProperty::hoveredControlID};
 
   // --- callbacks, set by the application delegate ---
   std::function<void()> onDismissPanel;

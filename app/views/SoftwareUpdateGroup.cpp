@@ -107,7 +107,7 @@ SoftwareUpdateGroup::SoftwareUpdateGroup(ControlCenterViewModel& viewModel, QWid
   content()->addWidget(autoCheckRow_);
   content()->addWidget(makeEndpointBlock());
   subscription_ =
-      viewModel_.changes.observe([this](std::string_view property) { refresh(property); });
+      viewModel_.changes.observe([this](ViewModelProperty property) { refresh(property); });
   refreshTexts();
 }
 
@@ -336,14 +336,14 @@ void SoftwareUpdateGroup::refreshTexts() {
   refreshFeed();
 }
 
-void SoftwareUpdateGroup::refresh(std::string_view property) {
-  if (property == "language") {
+void SoftwareUpdateGroup::refresh(ViewModelProperty property) {
+  if (property == ViewModelProperty::language) {
     refreshTexts();
-  } else if (property == "updateState") {
+  } else if (property == ViewModelProperty::updateState) {
     refreshState();
-  } else if (property == "autoCheckUpdates") {
+  } else if (property == ViewModelProperty::autoCheckUpdates) {
     autoCheckRow_->setIsOn(viewModel_.autoCheckUpdates());
-  } else if (property == "updateFeedURL") {
+  } else if (property == ViewModelProperty::updateFeedURL) {
     refreshFeed();
   }
 }

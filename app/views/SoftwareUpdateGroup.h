@@ -41,7 +41,7 @@ class SoftwareUpdateGroup : public SettingsGroupCard {
   QWidget* makeVersionRow();
   QWidget* makeBanners();
   QWidget* makeEndpointBlock();
-  void refresh(std::string_view property);
+  void refresh(ViewModelProperty property);
   void refreshTexts();
   void refreshState();
   void refreshFeed();

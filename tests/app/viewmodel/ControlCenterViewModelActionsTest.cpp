@@ -124,7 +124,7 @@ TEST_F(ControlCenterViewModelActionsTest, LiveDragWritesAndSynchronisesNothingUn
   settle();
   EXPECT_EQ(layoutBytes(), before);
   EXPECT_EQ(visibility.activationCount(), activations);
-  EXPECT_EQ(announcements("items"), 2);
+  EXPECT_EQ(announcements(ViewModelProperty::items), 2);
 
   vm.finalizeKanbanDrop();
   EXPECT_EQ(vm.draggingBundleID(), std::nullopt);
@@ -249,38 +249,45 @@ TEST_F(ControlCenterViewModelActionsTest, OpeningTheSettingsDismissesThePanelFir
   EXPECT_EQ(calls, (Ids{"dismiss", "open apps", "dismiss", "open appearance", "dismiss",
                         "open appearance"}));
   EXPECT_EQ(vm.settingsTab(), SettingsTab::appearance);
-  EXPECT_EQ(announcements("settingsTab"), 1) << "the tab is written only when it changes";
+  EXPECT_EQ(announcements(ViewModelProperty::settingsTab), 1)
+      << "the tab is written only when it changes";
 }
 
 TEST_F(ControlCenterViewModelActionsTest, SettingsArePublishedAndSavedNowOrLater) {
   struct Case {
     const char* name;
     std::function<void(ControlCenterViewModel&)> change;
-    const char* property;
+    ViewModelProperty property;
     bool savedNow;
     std::function<bool(const UserLayoutConfig&)> stored;
   };
   const std::vector<Case> cases = {
-      {"hiding", [](auto& vm) { vm.setTopBarHidingEnabled(false); }, "isTopBarHidingEnabled", false,
+      {"hiding", [](auto& vm) { vm.setTopBarHidingEnabled(false); },
+       ViewModelProperty::isTopBarHidingEnabled, false,
        [](const auto& c) { return !c.isTopBarHidingEnabled; }},
-      {"language", [](auto& vm) { vm.setLanguage(AppLanguage::fr); }, "language", false,
-       [](const auto& c) { return c.language == AppLanguage::fr; }},
-      {"icon", [](auto& vm) { vm.setStatusIconName("tray.full.fill"); }, "statusIconName", false,
+      {"language", [](auto& vm) { vm.setLanguage(AppLanguage::fr); }, ViewModelProperty::language,
+       false, [](const auto& c) { return c.language == AppLanguage::fr; }},
+      {"icon", [](auto& vm) { vm.setStatusIconName("tray.full.fill"); },
+       ViewModelProperty::statusIconName, false,
        [](const auto& c) { return c.statusIconName == "tray.full.fill"; }},
-      {"hot key", [](auto& vm) { vm.setHotKeyEnabled(false); }, "hotKeyEnabled", false,
-       [](const auto& c) { return !c.hotKeyEnabled; }},
-      {"density", [](auto& vm) { vm.setDensityMode(PanelDensityMode::standard); }, "densityMode",
-       false, [](const auto& c) { return c.densityMode == PanelDensityMode::standard; }},
-      {"cycle", [](auto& vm) { vm.cycleDensityMode(); }, "densityMode", false,
+      {"hot key", [](auto& vm) { vm.setHotKeyEnabled(false); }, ViewModelProperty::hotKeyEnabled,
+       false, [](const auto& c) { return !c.hotKeyEnabled; }},
+      {"density", [](auto& vm) { vm.setDensityMode(PanelDensityMode::standard); },
+       ViewModelProperty::densityMode, false,
+       [](const auto& c) { return c.densityMode == PanelDensityMode::standard; }},
+      {"cycle", [](auto& vm) { vm.cycleDensityMode(); }, ViewModelProperty::densityMode, false,
        [](const auto& c) { return c.densityMode == PanelDensityMode::compact; }},
-      {"inactive", [](auto& vm) { vm.setShowInactiveApps(true); }, "showInactiveApps", false,
+      {"inactive", [](auto& vm) { vm.setShowInactiveApps(true); },
+       ViewModelProperty::showInactiveApps, false,
        [](const auto& c) { return c.showInactiveApps; }},
-      {"auto check", [](auto& vm) { vm.setAutoCheckUpdates(false); }, "autoCheckUpdates", false,
+      {"auto check", [](auto& vm) { vm.setAutoCheckUpdates(false); },
+       ViewModelProperty::autoCheckUpdates, false,
        [](const auto& c) { return !c.autoCheckUpdates; }},
       {"feed", [](auto& vm) { vm.setUpdateFeedURL("  https://feed.example/m.json\n"); },
-       "updateFeedURL", true,
+       ViewModelProperty::updateFeedURL, true,
        [](const auto& c) { return c.updateFeedURL == "https://feed.example/m.json"; }},
-      {"feed reset", [](auto& vm) { vm.resetUpdateFeedURL(); }, "updateFeedURL", true,
+      {"feed reset", [](auto& vm) { vm.resetUpdateFeedURL(); }, ViewModelProperty::updateFeedURL,
+       true,
        [](const auto& c) { return c.updateFeedURL == UserLayoutConfig::defaultUpdateFeedURL(); }},
   };
   for (const auto& testCase : cases) {
@@ -316,9 +323,9 @@ TEST_F(ControlCenterViewModelActionsTest, CallbacksRunOnEveryWriteUnlessTheSetti
   vm.setDensityMode(vm.densityMode());
   scheduler.runReady();
   EXPECT_EQ(calls, (Ids{"icon bento.drawer", "hot key on"}));
-  EXPECT_EQ(announcements("language"), 0);
-  EXPECT_EQ(announcements("densityMode"), 0);
-  EXPECT_EQ(announcements("statusIconName"), 1);
+  EXPECT_EQ(announcements(ViewModelProperty::language), 0);
+  EXPECT_EQ(announcements(ViewModelProperty::densityMode), 0);
+  EXPECT_EQ(announcements(ViewModelProperty::statusIconName), 1);
 
   calls.clear();
   vm.setLanguage(AppLanguage::de);
@@ -388,9 +395,9 @@ TEST_F(ControlCenterViewModelActionsTest, ANewToastReplacesTheTextAndRestartsIts
   EXPECT_EQ(vm.toastMessage(), "second") << "the first toast's removal was cancelled";
   scheduler.advanceBy(0.2);
   EXPECT_EQ(vm.toastMessage(), std::nullopt);
-  EXPECT_EQ(announcements("toastMessage"), 3);
+  EXPECT_EQ(announcements(ViewModelProperty::toastMessage), 3);
   scheduler.advanceBy(10);
-  EXPECT_EQ(announcements("toastMessage"), 3);
+  EXPECT_EQ(announcements(ViewModelProperty::toastMessage), 3);
 }
 
 TEST_F(ControlCenterViewModelActionsTest, PollingPublishesTrustChangesAndRefreshesWhenGranted) {
@@ -402,7 +409,7 @@ TEST_F(ControlCenterViewModelActionsTest, PollingPublishesTrustChangesAndRefresh
 
   scheduler.advanceBy(1.5);
   EXPECT_EQ(scheduler.pendingMainTaskCount(), 1u) << "a new start replaces the timer";
-  EXPECT_EQ(announcements("isAccessibilityTrusted"), 0);
+  EXPECT_EQ(announcements(ViewModelProperty::isAccessibilityTrusted), 0);
   accessibility.setTrusted(true);
   scheduler.advanceBy(1.0);
   EXPECT_FALSE(vm.isAccessibilityTrusted());
@@ -446,7 +453,8 @@ TEST_F(ControlCenterViewModelActionsTest,
 
   EXPECT_EQ(dismissed, 1);
   EXPECT_FALSE(vm.isAccessibilityTrusted());
-  EXPECT_EQ(announcements("isAccessibilityTrusted"), 1) << "written even though it was false";
+  EXPECT_EQ(announcements(ViewModelProperty::isAccessibilityTrusted), 1)
+      << "written even though it was false";
   EXPECT_EQ(vm.toastMessage(), "Grant Accessibility to pop open native menus");
   EXPECT_EQ(accessibility.promptCount(), 1);
   EXPECT_EQ(workspace.openedURLs(),
@@ -510,12 +518,12 @@ TEST_F(ControlCenterViewModelActionsTest, TemporaryExpandIsAnnouncedForTheEngine
   auto& vm = refreshedModel();
   vm.toggleTemporaryExpand();
   EXPECT_TRUE(vm.isTemporarilyExpanded());
-  EXPECT_EQ(announcements(ControlCenterViewModel::temporaryExpandProperty), 1);
+  EXPECT_EQ(announcements(ViewModelProperty::isTemporarilyExpanded), 1);
   scheduler.runReady();
   EXPECT_EQ(vm.visibilityStatus(), Status::temporarilyExpanded());
   vm.toggleTemporaryExpand();
   EXPECT_FALSE(vm.isTemporarilyExpanded());
-  EXPECT_EQ(announcements(ControlCenterViewModel::temporaryExpandProperty), 2);
+  EXPECT_EQ(announcements(ViewModelProperty::isTemporarilyExpanded), 2);
 }
 
 TEST_F(ControlCenterViewModelActionsTest, PreviewFixtureShowsTheGivenItemsAndIconsAsTheyAre) {

@@ -149,18 +149,18 @@ TEST_F(ControlCenterViewModelRefreshTest, ItemsArePublishedOnlyWhenTheMergeChang
   runAccessory(31, "com.example.weather", "Weather");
   auto& model = makeModel();
   model.refreshAll(false);
-  EXPECT_EQ(announcements("items"), 1);
+  EXPECT_EQ(announcements(ViewModelProperty::items), 1);
 
   model.refreshAll(false);
   settle();
-  EXPECT_EQ(announcements("items"), 1) << "an unchanged rebuild announces nothing";
+  EXPECT_EQ(announcements(ViewModelProperty::items), 1) << "an unchanged rebuild announces nothing";
 
   auto quitting = runAccessory(32, "com.example.timer", "Timer");
   model.refreshAll(false);
-  EXPECT_EQ(announcements("items"), 2);
+  EXPECT_EQ(announcements(ViewModelProperty::items), 2);
   quitting->setTerminated(true);
   model.refreshAll(false);
-  EXPECT_EQ(announcements("items"), 3);
+  EXPECT_EQ(announcements(ViewModelProperty::items), 3);
   EXPECT_EQ(ids(model.items()), std::vector<std::string>{"com.example.weather"})
       << "an application no source reports any more disappears";
   EXPECT_EQ(savedLayout().placements.count("com.example.timer"), 1u) << "its placement stays";
@@ -178,7 +178,7 @@ TEST_F(ControlCenterViewModelRefreshTest, ScanResultsRebuildOnlyWhenTheSnapshotC
 
   model.refreshAll(true);  // same snapshot
   settle();
-  EXPECT_EQ(announcements("items"), 0);
+  EXPECT_EQ(announcements(ViewModelProperty::items), 0);
   EXPECT_EQ(scansOf(30), 2u);
 
   // The next scan sees the item without text: the snapshot replaces the last one as a whole.
@@ -187,7 +187,7 @@ TEST_F(ControlCenterViewModelRefreshTest, ScanResultsRebuildOnlyWhenTheSnapshotC
   settle();
   EXPECT_EQ(model.liveAXSnapshot().at("com.example.clock").liveStatusText, std::nullopt);
   EXPECT_EQ(model.items().at(0).liveStatusText, std::nullopt);
-  EXPECT_EQ(announcements("items"), 1);
+  EXPECT_EQ(announcements(ViewModelProperty::items), 1);
   EXPECT_EQ(visibility.activationCount(), activations) << "hiding is off: nothing to activate";
 }
 
@@ -199,13 +199,13 @@ TEST_F(ControlCenterViewModelRefreshTest, ANewLiveTextIsPickedUpWithoutRebuildin
   model.refreshLiveStatus();
   settle();
   EXPECT_EQ(scansOf(30), 2u);
-  EXPECT_EQ(announcements("items"), 0);
+  EXPECT_EQ(announcements(ViewModelProperty::items), 0);
   EXPECT_EQ(ids(model.items()), std::vector<std::string>{"com.example.clock"});
 
   accessibility.addMenuBarExtras(30, {FakeAccessibility::StatusItem{.title = "12:01"}});
   model.refreshLiveStatus();
   settle();
-  EXPECT_EQ(announcements("items"), 1);
+  EXPECT_EQ(announcements(ViewModelProperty::items), 1);
   EXPECT_EQ(model.liveAXSnapshot().at("com.example.clock").liveStatusText, "12:01");
   const auto clock = std::find_if(model.items().begin(), model.items().end(), [](const auto& item) {
     return item.bundleIdentifier == "com.example.clock";
@@ -223,10 +223,11 @@ TEST_F(ControlCenterViewModelRefreshTest, WithoutTrustNoScanStartsAndTheLastSnap
 
   EXPECT_EQ(scansOf(30), 1u);
   EXPECT_FALSE(model.isAccessibilityTrusted());
-  EXPECT_EQ(announcements("isAccessibilityTrusted"), 1);
+  EXPECT_EQ(announcements(ViewModelProperty::isAccessibilityTrusted), 1);
   EXPECT_EQ(model.items().at(0).liveStatusText, "12:00");
   model.refreshAll(true);
-  EXPECT_EQ(announcements("isAccessibilityTrusted"), 1) << "an unchanged trust is not written";
+  EXPECT_EQ(announcements(ViewModelProperty::isAccessibilityTrusted), 1)
+      << "an unchanged trust is not written";
 }
 
 TEST_F(ControlCenterViewModelRefreshTest, PanelOpeningScansAtMostEveryTwelveSeconds) {
@@ -321,7 +322,7 @@ TEST_F(ControlCenterViewModelRefreshTest, IconsOfNewApplicationsAreDecodedOncePe
   settle();
 
   EXPECT_EQ(waiterCalls, 1);
-  EXPECT_EQ(announcements(ControlCenterViewModel::iconsProperty), 1);
+  EXPECT_EQ(announcements(ViewModelProperty::icons), 1);
   EXPECT_EQ(model.iconCache().icons().size(), 2u);
   const auto clock = model.icon(model.items().at(0));
   EXPECT_EQ(clock->argbPremultiplied.front(), 0xff0000ffu);

@@ -44,7 +44,7 @@ TEST_F(ControlCenterViewModelUpdateTest, ChecksTheTrimmedFeedOrTheDefaultAndPubl
     EXPECT_EQ(vm.updateState(), UpdateState::checking());
     answerCheck(kManifest);
     EXPECT_EQ(vm.updateState(), UpdateState::available(release()));
-    EXPECT_EQ(announcements("updateState"), 2);
+    EXPECT_EQ(announcements(ViewModelProperty::updateState), 2);
   }
 }
 
@@ -54,7 +54,7 @@ TEST_F(ControlCenterViewModelUpdateTest, ASilentCheckPublishesOnlyAnAvailableRel
   vm.checkForUpdates(true);
   answerCheck(kManifest);
   EXPECT_EQ(vm.updateState(), UpdateState::idle());
-  EXPECT_EQ(announcements("updateState"), 0);
+  EXPECT_EQ(announcements(ViewModelProperty::updateState), 0);
   EXPECT_EQ(vm.currentVersionString(), "2.0.0");
   EXPECT_NE(requestedURL().find("current=2.0.0"), std::string::npos);
 }

@@ -30,8 +30,8 @@ ControlCenterViewModel& ViewModelFixture::makeModel() {
   model_.reset();
   model_ = std::make_unique<ControlCenterViewModel>(services());
   announced_.clear();
-  subscription_ =
-      model_->changes.observe([this](std::string_view name) { announced_.emplace_back(name); });
+  subscription_ = model_->changes.observe(
+      [this](ViewModelProperty property) { announced_.push_back(property); });
   return *model_;
 }
 
@@ -63,7 +63,7 @@ UserLayoutConfig ViewModelFixture::savedLayout() const {
   return decoded.value_or(UserLayoutConfig{});
 }
 
-int ViewModelFixture::announcements(std::string_view property) const {
+int ViewModelFixture::announcements(ViewModelProperty property) const {
   return static_cast<int>(std::count(announced_.begin(), announced_.end(), property));
 }
 

@@ -39,7 +39,7 @@ class ViewModelFixture : public ::testing::Test, public FakeViewModelPorts {
   // --- observations ---
   std::string layoutBytes() const;
   UserLayoutConfig savedLayout() const;
-  int announcements(std::string_view property) const;
+  int announcements(ViewModelProperty property) const;
   void clearAnnouncements() { announced_.clear(); }
   // How many scans have asked the application `pid` for its extras.
   std::size_t scansOf(std::int32_t pid) const;
@@ -50,7 +50,7 @@ class ViewModelFixture : public ::testing::Test, public FakeViewModelPorts {
 
  private:
   std::unique_ptr<ControlCenterViewModel> model_;
-  std::vector<std::string> announced_;
+  std::vector<ViewModelProperty> announced_;
   ChangeNotifier::Subscription subscription_;
 };
 
