@@ -123,7 +123,7 @@ AppearancePage::AppearancePage(ControlCenterViewModel& viewModel, QWidget* paren
   column->addWidget(makeDensityGroup());
   column->addWidget(makeLanguageGroup());
   column->addWidget(makeShortcutsGroup());
-  updateGroup_ = new SoftwareUpdateGroup(viewModel_);
+  updateGroup_ = new SoftwareUpdateGroup(viewModel_.updates(), viewModel_.settings());
   column->addWidget(updateGroup_);
   column->addStretch(1);
 

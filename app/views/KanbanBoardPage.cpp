@@ -85,7 +85,7 @@ KanbanBoardPage::KanbanBoardPage(ControlCenterViewModel& viewModel, QWidget* par
   zones->setContentsMargins(kZonesPadding, kZonesPadding, kZonesPadding, kZonesPadding);
   zones->setSpacing(kZoneSpacing);
   for (const KanbanZone zone : {KanbanZone::pinned, KanbanZone::panel, KanbanZone::hidden}) {
-    zones_[zone] = new KanbanZoneView(zone, viewModel_);
+    zones_[zone] = new KanbanZoneView(zone, viewModel_.board(), viewModel_.settings());
     zones->addWidget(zones_[zone]);
   }
   zones->addStretch(1);
