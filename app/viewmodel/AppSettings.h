@@ -29,7 +29,6 @@ class AppSettings {
   AppSettings(const AppSettings&) = delete;
   AppSettings& operator=(const AppSettings&) = delete;
 
- public:
   // Where every published setting announces itself; the rest of the view model's state shares it.
   ChangeNotifier& changes;
 

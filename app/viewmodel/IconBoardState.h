@@ -26,7 +26,6 @@ class IconBoardState {
   IconBoardState(const IconBoardState&) = delete;
   IconBoardState& operator=(const IconBoardState&) = delete;
 
- public:
   // Where every published property announces itself; the rest of the view model's state shares it.
   ChangeNotifier& changes;
 

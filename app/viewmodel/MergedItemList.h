@@ -59,7 +59,6 @@ class MergedItemList {
   MergedItemList(const MergedItemList&) = delete;
   MergedItemList& operator=(const MergedItemList&) = delete;
 
- public:
   // Where every published property announces itself; the rest of the view model's state shares it.
   ChangeNotifier& changes;
 

@@ -30,7 +30,6 @@ class PanelState {
   PanelState(const PanelState&) = delete;
   PanelState& operator=(const PanelState&) = delete;
 
- public:
   // Where every published property announces itself; the rest of the view model's state shares it.
   ChangeNotifier& changes;
 

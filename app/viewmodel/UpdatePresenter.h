@@ -25,7 +25,6 @@ class UpdatePresenter {
   UpdatePresenter(const UpdatePresenter&) = delete;
   UpdatePresenter& operator=(const UpdatePresenter&) = delete;
 
- public:
   // Where every published property announces itself; the rest of the view model's state shares it.
   ChangeNotifier& changes;
 
