@@ -171,9 +171,10 @@ void AppDelegate::setupViewModelBindings() {
   });
   model.onHotKeyEnabledChanged = weakOwner_.guard([this](bool) { updateHotKeyRegistration(); });
   // What a closed window drew with is freed; the program then idles for long stretches.
-  windowClosedSubscription_ = model.changes.observe([this](std::string_view property) {
-    if ((property == "isPanelPresented" && !viewModel_->isPanelPresented()) ||
-        (property == "isSettingsWindowVisible" && !viewModel_->isSettingsWindowVisible())) {
+  windowClosedSubscription_ = model.changes.observe([this](ViewModelProperty property) {
+    if ((property == ViewModelProperty::isPanelPresented && !viewModel_->isPanelPresented()) ||
+        (property == ViewModelProperty::isSettingsWindowVisible &&
+         !viewModel_->isSettingsWindowVisible())) {
       releaseUnusedMemorySoon();
     }
   });

@@ -55,8 +55,8 @@ class World {
   ControlCenterViewModel& model() {
     if (!model_) {
       model_ = std::make_unique<ControlCenterViewModel>(ports_.services());
-      subscription_ = model_->changes.observe([this](std::string_view property) {
-        itemsAnnouncements_ += property == "items" ? 1 : 0;
+      subscription_ = model_->changes.observe([this](ViewModelProperty property) {
+        itemsAnnouncements_ += property == ViewModelProperty::items ? 1 : 0;
       });
     }
     return *model_;

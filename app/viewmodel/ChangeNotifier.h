@@ -1,9 +1,9 @@
 #pragma once
 
 #include <functional>
-#include <string_view>
 #include <utility>
 
+#include "app/viewmodel/ViewModelProperty.h"
 #include "core/runtime/ObserverList.h"
 
 namespace pellora {
@@ -13,17 +13,17 @@ namespace pellora {
 // one removed during an announcement is not called any more.
 class ChangeNotifier {
  public:
-  using Observer = std::function<void(std::string_view property)>;
+  using Observer = std::function<void(ViewModelProperty property)>;
   // Unsubscribes when destroyed, cancelled or overwritten; may outlive the notifier.
   using Subscription = ObserverSubscription;
 
   [[nodiscard]] Subscription observe(Observer observer) {
     return observers_.add(std::move(observer));
   }
-  void announce(std::string_view property) const { observers_.notify(property); }
+  void announce(ViewModelProperty property) const { observers_.notify(property); }
 
  private:
-  ObserverList<std::string_view> observers_;
+  ObserverList<ViewModelProperty> observers_;
 };
 
 // A property whose every write is announced, like a published property of the platform's
@@ -31,8 +31,8 @@ class ChangeNotifier {
 template <class Value>
 class Published {
  public:
-  Published(ChangeNotifier& notifier, std::string_view name, Value initial = Value{})
-      : notifier_(notifier), name_(name), value_(std::move(initial)) {}
+  Published(ChangeNotifier& notifier, ViewModelProperty property, Value initial = Value{})
+      : notifier_(notifier), property_(property), value_(std::move(initial)) {}
   Published(const Published&) = delete;
   Published& operator=(const Published&) = delete;
 
@@ -40,7 +40,7 @@ class Published {
 
   void set(Value value) {
     value_ = std::move(value);
-    notifier_.announce(name_);
+    notifier_.announce(property_);
   }
 
   // Writes and announces only a different value; returns whether it did.
@@ -54,7 +54,7 @@ class Published {
 
  private:
   ChangeNotifier& notifier_;
-  std::string_view name_;
+  ViewModelProperty property_;
   Value value_;
 };
 

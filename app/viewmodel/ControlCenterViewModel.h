@@ -8,13 +8,17 @@
 #include <string>
 #include <vector>
 
+#include "app/viewmodel/AppSettings.h"
 #include "app/viewmodel/ChangeNotifier.h"
 #include "app/viewmodel/EditFilter.h"
+#include "app/viewmodel/IconBoardState.h"
 #include "app/viewmodel/KanbanZone.h"
+#include "app/viewmodel/MergedItemList.h"
+#include "app/viewmodel/PanelState.h"
 #include "app/viewmodel/SettingsTab.h"
+#include "app/viewmodel/UpdatePresenter.h"
 #include "core/base/Size.h"
 #include "core/icons/IconCache.h"
-#include "core/items/MenuBarItemMerge.h"
 #include "core/l10n/L10n.h"
 #include "core/layout/LayoutStore.h"
 #include "core/model/MenuBarAppItem.h"
@@ -42,17 +46,23 @@
 
 namespace pellora {
 
-// The one central object of the running program: it merges the sources of menu bar applications
-// into the ordered list `items`, derives what every view shows from it, keeps the user's settings
-// and carries out what the user asks for. Views observe `changes`; the application delegate
-// drives the refreshes and sets the callbacks. It owns the layout store and the visibility engine
-// for its whole life.
+// The one central object of the running program, which views observe through `changes` and the
+// application delegate drives: a façade over the parts it owns, each of which keeps its own
+// state and announces through the same `changes` —
+//   `itemList()`  the merged, ordered list `items`, its refreshes, the permission, the icons;
+//   `panel()`     the panel's search, hover, width, drawer, temporary expand and toast;
+//   `board()`     the icon board's filters, drag and rename, and every change of placement;
+//   `settings()`  the user's settings and the delegate's callbacks for them;
+//   `updates()`   the update settings, the update state, checks and installation.
+// It keeps what spans them: the visibility engine's status, the settings window, pressing and
+// quitting applications, the installation into the Applications folder and the sample data of
+// the screenshot export. It owns the layout store and the visibility engine for its whole life.
 //
 // Threading: main queue only. Accessibility scans and icon decoding run on the background pool
-// and report back on the main queue; delayed steps and timers hold the view model weakly.
+// and report back on the main queue; delayed steps and timers hold their owner weakly.
 class ControlCenterViewModel {
  public:
-  using LiveSnapshot = MenuBarItemMerge::LiveSnapshot;
+  using LiveSnapshot = MergedItemList::LiveSnapshot;
 
   // Everything the view model works with; the references must outlive it.
   struct Services {
@@ -93,61 +103,73 @@ class ControlCenterViewModel {
   ControlCenterViewModel& operator=(const ControlCenterViewModel&) = delete;
 
  private:
-  // First, because the published settings below start from the store's configuration.
+  // First, because the parts below start from the store's configuration.
   Services services_;
 
  public:
-  // --- published state; every write is announced through `changes` with the property's name ---
+  // Every published property announces here, whichever part holds it.
   ChangeNotifier changes;
-  // Written only when the merge gives a different list.
-  Published<std::vector<MenuBarAppItem>> items{changes, "items"};
-  Published<bool> isEditing{changes, "isEditing", false};
-  Published<std::string> searchText{changes, "searchText"};
-  Published<bool> isSearchVisible{changes, "isSearchVisible", false};
-  Published<SettingsTab> settingsTab{changes, "settingsTab", SettingsTab::apps};
-  Published<std::string> settingsSearchText{changes, "settingsSearchText"};
-  Published<EditFilter> editFilter{changes, "editFilter", EditFilter::all};
-  Published<std::optional<std::string>> renamingBundleID{changes, "renamingBundleID"};
-  Published<std::string> renameDraftText{changes, "renameDraftText"};
-  Published<std::optional<std::string>> draggingBundleID{changes, "draggingBundleID"};
-  Published<std::optional<std::string>> targetedZoneID{changes, "targetedZoneID"};
-  Published<std::optional<std::string>> settingsHoveredCardID{changes, "settingsHoveredCardID"};
-  Published<bool> settingsOnlyRunning{changes, "settingsOnlyRunning", false};
-  Published<bool> showInactiveDrawer{changes, "showInactiveDrawer", false};
-  Published<VisibilityEngineStatus> visibilityStatus{changes, "visibilityStatus",
+
+ private:
+  AppSettings settings_;
+  MergedItemList itemList_;
+  PanelState panel_;
+  IconBoardState board_;
+  UpdatePresenter updates_;
+
+ public:
+  // --- the parts, for views that need no more than one of them ---
+  MergedItemList& itemList() { return itemList_; }
+  PanelState& panel() { return panel_; }
+  IconBoardState& board() { return board_; }
+  AppSettings& settings() { return settings_; }
+  UpdatePresenter& updates() { return updates_; }
+
+  // --- published state, in the order views know it; each property lives in its part ---
+  Published<std::vector<MenuBarAppItem>>& items = itemList_.items;
+  Published<bool>& isEditing = panel_.isEditing;
+  Published<std::string>& searchText = panel_.searchText;
+  Published<bool>& isSearchVisible = panel_.isSearchVisible;
+  Published<SettingsTab> settingsTab{changes, ViewModelProperty::settingsTab, SettingsTab::apps};
+  Published<std::string>& settingsSearchText = board_.settingsSearchText;
+  Published<EditFilter>& editFilter = board_.editFilter;
+  Published<std::optional<std::string>>& renamingBundleID = board_.renamingBundleID;
+  Published<std::string>& renameDraftText = board_.renameDraftText;
+  Published<std::optional<std::string>>& draggingBundleID = board_.draggingBundleID;
+  Published<std::optional<std::string>>& targetedZoneID = board_.targetedZoneID;
+  Published<std::optional<std::string>>& settingsHoveredCardID = board_.settingsHoveredCardID;
+  Published<bool>& settingsOnlyRunning = board_.settingsOnlyRunning;
+  Published<bool>& showInactiveDrawer = panel_.showInactiveDrawer;
+  Published<VisibilityEngineStatus> visibilityStatus{changes, ViewModelProperty::visibilityStatus,
                                                      VisibilityEngineStatus::disabled()};
-  Published<bool> isAccessibilityTrusted{changes, "isAccessibilityTrusted", isTrustedNow()};
+  Published<bool>& isAccessibilityTrusted = itemList_.isAccessibilityTrusted;
   // Another host shows the desktop's tray items, so hiding cannot hold for them.
-  Published<bool> isTrayShownElsewhere{changes, "isTrayShownElsewhere", trayShownElsewhereNow()};
-  Published<bool> isTopBarHidingEnabled{changes, "isTopBarHidingEnabled",
-                                        config().isTopBarHidingEnabled};
-  Published<bool> showInactiveApps{changes, "showInactiveApps", config().showInactiveApps};
-  Published<std::string> statusIconName{changes, "statusIconName", config().statusIconName};
-  Published<bool> hotKeyEnabled{changes, "hotKeyEnabled", config().hotKeyEnabled};
-  Published<PanelDensityMode> densityMode{changes, "densityMode", config().densityMode};
-  Published<AppLanguage> language{changes, "language", config().language};
-  Published<bool> autoCheckUpdates{changes, "autoCheckUpdates", config().autoCheckUpdates};
-  Published<std::string> updateFeedURL{changes, "updateFeedURL", config().updateFeedURL};
-  // Written only by the update actions.
-  Published<UpdateState> updateState{changes, "updateState", UpdateState::idle()};
-  Published<bool> isPanelPresented{changes, "isPanelPresented", false};
-  Published<bool> isSettingsWindowVisible{changes, "isSettingsWindowVisible", false};
-  Published<std::optional<std::string>> toastMessage{changes, "toastMessage"};
-  Published<std::optional<std::string>> hoveredBundleID{changes, "hoveredBundleID"};
-  Published<std::optional<std::string>> hoveredControlID{changes, "hoveredControlID"};
+  Published<bool> isTrayShownElsewhere{changes, ViewModelProperty::isTrayShownElsewhere,
+                                       trayShownElsewhereNow()};
+  Published<bool>& isTopBarHidingEnabled = settings_.isTopBarHidingEnabled;
+  Published<bool>& showInactiveApps = settings_.showInactiveApps;
+  Published<std::string>& statusIconName = settings_.statusIconName;
+  Published<bool>& hotKeyEnabled = settings_.hotKeyEnabled;
+  Published<PanelDensityMode>& densityMode = settings_.densityMode;
+  Published<AppLanguage>& language = settings_.language;
+  Published<bool>& autoCheckUpdates = updates_.autoCheckUpdates;
+  Published<std::string>& updateFeedURL = updates_.updateFeedURL;
+  Published<UpdateState>& updateState = updates_.updateState;
+  Published<bool>& isPanelPresented = panel_.isPanelPresented;
+  Published<bool> isSettingsWindowVisible{changes, ViewModelProperty::isSettingsWindowVisible,
+                                          false};
+  Published<std::optional<std::string>>& toastMessage = panel_.toastMessage;
+  Published<std::optional<std::string>>& hoveredBundleID = panel_.hoveredBundleID;
+  Published<std::optional<std::string>>& hoveredControlID = panel_.hoveredControlID;
 
-  // Announced for changes that no published property carries: new icons, the temporary expand.
-  static constexpr std::string_view iconsProperty = "icons";
-  static constexpr std::string_view temporaryExpandProperty = "isTemporarilyExpanded";
-
-  // --- callbacks, set by the application delegate ---
+  // --- callbacks, set by the application delegate (the settings' four live in `settings()`) ---
   std::function<void()> onDismissPanel;
   std::function<void(SettingsTab)> onOpenSettingsWindow;
   std::function<void()> onCloseSettingsWindow;
-  std::function<void(const std::string&)> onStatusIconChanged;
-  std::function<void(const L10n&)> onLanguageChanged;
-  std::function<void(bool)> onHotKeyEnabledChanged;
-  std::function<void()> onPanelLayoutChanged;
+  std::function<void(const std::string&)>& onStatusIconChanged = settings_.onStatusIconChanged;
+  std::function<void(const L10n&)>& onLanguageChanged = settings_.onLanguageChanged;
+  std::function<void(bool)>& onHotKeyEnabledChanged = settings_.onHotKeyEnabledChanged;
+  std::function<void()>& onPanelLayoutChanged = settings_.onPanelLayoutChanged;
   std::function<void(Size)> onMeasuredCardSizeChanged;
   std::function<void()> onQuitRequested;
 
@@ -155,147 +177,119 @@ class ControlCenterViewModel {
   LayoutStore& layoutStore() const { return *services_.layoutStore; }
   TopBarVisibilityEngine& visibilityEngine() const { return *services_.visibilityEngine; }
   StatusItemTriggerService& triggerService() { return triggerService_; }
-  AppUpdateService& updateService() { return updateService_; }
-  const IconCache& iconCache() const { return iconCache_; }
-  const LiveSnapshot& liveAXSnapshot() const { return liveAXSnapshot_; }
+  AppUpdateService& updateService() { return updates_.updateService(); }
+  const IconCache& iconCache() const { return itemList_.iconCache(); }
+  const LiveSnapshot& liveAXSnapshot() const { return itemList_.liveAXSnapshot(); }
   bool isPreviewFixtureMode() const { return isPreviewFixtureMode_; }
 
-  // --- refresh ---
-  // Rebuilds now; with `scanAccessibility` and the permission granted, also starts a scan whose
-  // result, when different from the last one, rebuilds again.
-  void refreshAll(bool scanAccessibility = true);
-  // Scans the status items again without rebuilding first, for changes of what items say (their
-  // texts) that leave the running applications as they were; rebuilds only when the scan finds
-  // something new.
-  void refreshLiveStatus();
-  // Called each time the panel opens: a full refresh when the list is empty, else a scan at most
-  // every 12 seconds.
-  void refreshIfStaleOnPanelOpen();
+  // --- refresh (see `MergedItemList`) ---
+  void refreshAll(bool scanAccessibility = true) { itemList_.refreshAll(scanAccessibility); }
+  void refreshLiveStatus() { itemList_.refreshLiveStatus(); }
+  void refreshIfStaleOnPanelOpen() { itemList_.refreshIfStaleOnPanelOpen(); }
 
   // --- derived lists and values, computed from `items` on every read ---
-  std::vector<MenuBarAppItem> thirdPartyItems() const;
-  bool matchesSearch(const MenuBarAppItem& item) const;
-  std::vector<MenuBarAppItem> largeCardItems() const;
-  std::vector<MenuBarAppItem> circleButtonItems() const;
-  std::vector<MenuBarAppItem> allCompactVisibleItems() const;
-  std::vector<MenuBarAppItem> pinnedTopBarItems() const;
-  std::vector<MenuBarAppItem> inactiveThirdPartyItems() const;
-  std::vector<MenuBarAppItem> kanbanPinnedItems() const;
-  std::vector<MenuBarAppItem> kanbanPanelItems() const;
-  std::vector<MenuBarAppItem> kanbanHiddenItems() const;
-  std::vector<MenuBarAppItem> filteredEditItems() const;
-  int countForFilter(EditFilter filter) const;
-  std::optional<std::string> hoveredTitle(const std::optional<std::string>& bundleID) const;
-  std::optional<std::string> hoveredItemTitle() const;
-  int tuckedRunningCount() const;
-  double preferredPanelWidth() const;
-  L10n L() const;
+  std::vector<MenuBarAppItem> thirdPartyItems() const { return itemList_.thirdPartyItems(); }
+  bool matchesSearch(const MenuBarAppItem& item) const { return panel_.matchesSearch(item); }
+  std::vector<MenuBarAppItem> largeCardItems() const { return panel_.largeCardItems(); }
+  std::vector<MenuBarAppItem> circleButtonItems() const { return panel_.circleButtonItems(); }
+  std::vector<MenuBarAppItem> allCompactVisibleItems() const {
+    return panel_.allCompactVisibleItems();
+  }
+  std::vector<MenuBarAppItem> pinnedTopBarItems() const { return panel_.pinnedTopBarItems(); }
+  std::vector<MenuBarAppItem> inactiveThirdPartyItems() const {
+    return panel_.inactiveThirdPartyItems();
+  }
+  std::vector<MenuBarAppItem> kanbanPinnedItems() const { return board_.kanbanPinnedItems(); }
+  std::vector<MenuBarAppItem> kanbanPanelItems() const { return board_.kanbanPanelItems(); }
+  std::vector<MenuBarAppItem> kanbanHiddenItems() const { return board_.kanbanHiddenItems(); }
+  std::vector<MenuBarAppItem> filteredEditItems() const { return board_.filteredEditItems(); }
+  int countForFilter(EditFilter filter) const { return board_.countForFilter(filter); }
+  std::optional<std::string> hoveredTitle(const std::optional<std::string>& bundleID) const {
+    return itemList_.hoveredTitle(bundleID);
+  }
+  std::optional<std::string> hoveredItemTitle() const { return panel_.hoveredItemTitle(); }
+  int tuckedRunningCount() const { return itemList_.tuckedRunningCount(); }
+  double preferredPanelWidth() const { return panel_.preferredPanelWidth(); }
+  L10n L() const { return settings_.L(); }
   // The visibility status in the current language, as the settings show it.
   std::string visibilityStatusText() const;
   bool isRunningFromApplications() const;
-  bool isTemporarilyExpanded() const;
+  bool isTemporarilyExpanded() const { return panel_.isTemporarilyExpanded(); }
 
-  // --- icons ---
-  // The cached icon, or one made now (from the bundle, the running application or a symbol).
-  IconImage icon(const MenuBarAppItem& item);
-  // Decodes the missing icons of the third-party items in the background; `onBatchReady` runs
-  // once no batch is in flight.
-  void prewarmIconsInBackground(std::function<void()> onBatchReady = {});
+  // --- icons (see `MergedItemList`) ---
+  IconImage icon(const MenuBarAppItem& item) { return itemList_.icon(item); }
+  void prewarmIconsInBackground(std::function<void()> onBatchReady = {}) {
+    itemList_.prewarmIconsInBackground(std::move(onBatchReady));
+  }
 
-  // --- board and placement ---
-  void moveItemToZone(const std::string& bundleID, KanbanZone zone, bool saveImmediately = true);
-  // A drag hovering over cards calls this with `saveImmediately` false: the list reorders live
-  // and nothing is written or synchronised until `finalizeKanbanDrop`.
+  // --- board and placement (see `IconBoardState`) ---
+  void moveItemToZone(const std::string& bundleID, KanbanZone zone, bool saveImmediately = true) {
+    board_.moveItemToZone(bundleID, zone, saveImmediately);
+  }
   void reorderInKanban(const std::string& movingID, const std::optional<std::string>& before,
-                       KanbanZone zone, bool saveImmediately);
-  void finalizeKanbanDrop();
-  void toggleFeaturedCard(const MenuBarAppItem& item);
-  void setPlacement(ItemPlacement placement, const std::string& bundleID);
-  void moveItemToFront(const std::string& bundleID);
-  // Swaps the item with its neighbour `delta` places away in `filteredEditItems`.
-  void moveItem(const std::string& bundleID, int delta);
+                       KanbanZone zone, bool saveImmediately) {
+    board_.reorderInKanban(movingID, before, zone, saveImmediately);
+  }
+  void finalizeKanbanDrop() { board_.finalizeKanbanDrop(); }
+  void toggleFeaturedCard(const MenuBarAppItem& item) { board_.toggleFeaturedCard(item); }
+  void setPlacement(ItemPlacement placement, const std::string& bundleID) {
+    board_.setPlacement(placement, bundleID);
+  }
+  void moveItemToFront(const std::string& bundleID) { board_.moveItemToFront(bundleID); }
+  void moveItem(const std::string& bundleID, int delta) { board_.moveItem(bundleID, delta); }
 
   // --- renaming ---
-  void beginRenaming(const MenuBarAppItem& item);
-  void commitRename(const std::string& bundleID);
-  void cancelRename();
+  void beginRenaming(const MenuBarAppItem& item) { board_.beginRenaming(item); }
+  void commitRename(const std::string& bundleID) { board_.commitRename(bundleID); }
+  void cancelRename() { board_.cancelRename(); }
 
   // --- settings window ---
   void openSettings(SettingsTab tab = SettingsTab::apps);
   void closeSettings();
-  // Re-reads the accessibility permission every 1.5 seconds until stopped.
-  void startPermissionPolling();
-  void stopPermissionPolling();
+  void startPermissionPolling() { itemList_.startPermissionPolling(); }
+  void stopPermissionPolling() { itemList_.stopPermissionPolling(); }
 
   // --- panel actions ---
   // Closes the panel and presses the item's own status item (or opens the application).
   void triggerItem(const MenuBarAppItem& item, TriggerKind kind = TriggerKind::leftClick);
   // Asks the application to quit and refreshes 0.35 seconds later, without a scan.
   void terminateItem(const MenuBarAppItem& item);
-  // Shows the text for 3.2 seconds; a newer toast replaces it and restarts the time.
-  void showToast(const std::string& message);
-  void toggleTemporaryExpand();
-  void requestAccessibilityPermission();
+  void showToast(const std::string& message) { panel_.showToast(message); }
+  void toggleTemporaryExpand() { panel_.toggleTemporaryExpand(); }
+  void requestAccessibilityPermission() { itemList_.requestAccessibilityPermission(); }
   // Copies the program into the Applications folder and relaunches it from there; a failure
   // becomes a toast.
   void installToApplications();
 
-  // --- settings: each publishes the value, stores it, then tells the delegate ---
+  // --- settings (see `AppSettings` and `UpdatePresenter`) ---
+  // Also synchronises the top bar, and warns when hiding cannot work from where the program runs.
   void setTopBarHidingEnabled(bool enabled);
-  void setLanguage(AppLanguage value);
-  void setStatusIconName(const std::string& name);
-  void setHotKeyEnabled(bool enabled);
-  void setDensityMode(PanelDensityMode mode);
-  void cycleDensityMode();
-  void setShowInactiveApps(bool show);
-  void setAutoCheckUpdates(bool enabled);
-  void setUpdateFeedURL(const std::string& text);
-  void resetUpdateFeedURL();
-  void notifyPanelLayoutChanged();
+  void setLanguage(AppLanguage value) { settings_.setLanguage(value); }
+  void setStatusIconName(const std::string& name) { settings_.setStatusIconName(name); }
+  void setHotKeyEnabled(bool enabled) { settings_.setHotKeyEnabled(enabled); }
+  void setDensityMode(PanelDensityMode mode) { settings_.setDensityMode(mode); }
+  void cycleDensityMode() { settings_.cycleDensityMode(); }
+  void setShowInactiveApps(bool show) { settings_.setShowInactiveApps(show); }
+  void setAutoCheckUpdates(bool enabled) { updates_.setAutoCheckUpdates(enabled); }
+  void setUpdateFeedURL(const std::string& text) { updates_.setUpdateFeedURL(text); }
+  void resetUpdateFeedURL() { updates_.resetUpdateFeedURL(); }
+  void notifyPanelLayoutChanged() { settings_.notifyPanelLayoutChanged(); }
 
-  // --- updates ---
-  // Asks the feed (the default one when the setting is blank) for a newer release; a silent
-  // check reports only an available update.
-  void checkForUpdates(bool silent = false);
-  // Downloads and installs the release `updateState` offers; nothing in any other state.
-  void installAvailableUpdate();
-  // The last step of the launch: a silent check 8 seconds later, when automatic checks are on.
-  void scheduleAutomaticUpdateCheck();
-  std::string currentVersionString() const;
-  // The release being offered, downloaded or installed.
-  std::optional<UpdateReleaseInfo> availableUpdate() const;
+  // --- updates (see `UpdatePresenter`) ---
+  void checkForUpdates(bool silent = false) { updates_.checkForUpdates(silent); }
+  void installAvailableUpdate() { updates_.installAvailableUpdate(); }
+  void scheduleAutomaticUpdateCheck() { updates_.scheduleAutomaticUpdateCheck(); }
+  std::string currentVersionString() const { return updates_.currentVersionString(); }
+  std::optional<UpdateReleaseInfo> availableUpdate() const { return updates_.availableUpdate(); }
 
   // --- sample data for the screenshot export ---
   void loadPreviewFixture(std::vector<MenuBarAppItem> fixtureItems,
                           std::map<std::string, IconImage> icons, AppLanguage fixtureLanguage);
 
  private:
-  const UserLayoutConfig& config() const { return services_.layoutStore->config(); }
-  bool isTrustedNow() const;
   bool trayShownElsewhereNow() const;
-  MenuBarItemMerge::Sources mergeSources() const;
-  L10n languageTable(AppLanguage value) const;
-
-  void rebuildMergedItems();
-  void syncTopBarVisibility();
-  void startAccessibilityScan();
-  void applyScanResult(const std::vector<LiveStatusItemInfo>& found);
-  void publishTrust(bool trusted);
-  ItemPlacement placementForZone(KanbanZone zone, const std::string& bundleID) const;
-  bool passesPanelFilter(const MenuBarAppItem& item) const;
-  bool passesBoardSearch(const MenuBarAppItem& item) const;
-  std::vector<MenuBarAppItem> thirdPartyWhere(
-      const std::function<bool(const MenuBarAppItem&)>& keep) const;
-  AppUpdateService::StateCallback updateStateHandler();
 
   StatusItemTriggerService triggerService_;
-  AppUpdateService updateService_;
-  IconCache iconCache_;
-  LiveSnapshot liveAXSnapshot_;
-  std::shared_ptr<TaskHandle> toastWorkItem_;
-  std::shared_ptr<TaskHandle> permissionPollTimer_;
-  // When the last scan started; nothing before the first (the clock starts near zero here).
-  std::optional<double> lastAXScanTime_;
   bool isPreviewFixtureMode_ = false;
   std::unique_ptr<Subscription> trayHostsSubscription_;
   WeakOwner weakOwner_;

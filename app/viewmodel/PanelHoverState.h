@@ -11,8 +11,10 @@ namespace pellora {
 class PanelHoverState {
  public:
   ChangeNotifier changes;
-  Published<std::optional<std::string>> hoveredBundleID{changes, "hoveredBundleID"};
-  Published<std::optional<std::string>> hoveredControlID{changes, "hoveredControlID"};
+  Published<std::optional<std::string>> hoveredBundleID{changes,
+                                                        ViewModelProperty::hoveredBundleID};
+  Published<std::optional<std::string>> hoveredControlID{changes,
+                                                         ViewModelProperty::hoveredControlID};
 
   // Clears both fields, announcing only the fields that were set.
   void reset();

@@ -379,7 +379,7 @@ void KanbanAppCard::dragEnterEvent(QDragEnterEvent* event) {
   }
   event->setDropAction(Qt::MoveAction);
   event->accept();
-  KanbanCardDropDelegate{item_, zone_, viewModel_}.dropEntered();
+  KanbanCardDropDelegate{item_, zone_, viewModel_.board()}.dropEntered();
 }
 
 void KanbanAppCard::dragMoveEvent(QDragMoveEvent* event) {
@@ -389,7 +389,7 @@ void KanbanAppCard::dragMoveEvent(QDragMoveEvent* event) {
 
 void KanbanAppCard::dropEvent(QDropEvent* event) {
   event->setDropAction(Qt::MoveAction);
-  event->setAccepted(KanbanCardDropDelegate{item_, zone_, viewModel_}.performDrop());
+  event->setAccepted(KanbanCardDropDelegate{item_, zone_, viewModel_.board()}.performDrop());
 }
 
 }  // namespace pellora

@@ -85,7 +85,7 @@ KanbanBoardPage::KanbanBoardPage(ControlCenterViewModel& viewModel, QWidget* par
   zones->setContentsMargins(kZonesPadding, kZonesPadding, kZonesPadding, kZonesPadding);
   zones->setSpacing(kZoneSpacing);
   for (const KanbanZone zone : {KanbanZone::pinned, KanbanZone::panel, KanbanZone::hidden}) {
-    zones_[zone] = new KanbanZoneView(zone, viewModel_);
+    zones_[zone] = new KanbanZoneView(zone, viewModel_.board(), viewModel_.settings());
     zones->addWidget(zones_[zone]);
   }
   zones->addStretch(1);
@@ -99,7 +99,7 @@ KanbanBoardPage::KanbanBoardPage(ControlCenterViewModel& viewModel, QWidget* par
   column->addWidget(scroll_, 1);
 
   subscription_ =
-      viewModel_.changes.observe([this](std::string_view property) { refresh(property); });
+      viewModel_.changes.observe([this](ViewModelProperty property) { refresh(property); });
   refreshTexts();
   reloadCards();
   searchField_->setText(QString::fromStdString(viewModel_.settingsSearchText()));
@@ -273,31 +273,33 @@ void KanbanBoardPage::refreshTexts() {
   }
 }
 
-void KanbanBoardPage::refresh(std::string_view property) {
-  if (property == "items" || property == "settingsSearchText" ||
-      property == "settingsOnlyRunning") {
+void KanbanBoardPage::refresh(ViewModelProperty property) {
+  if (property == ViewModelProperty::items || property == ViewModelProperty::settingsSearchText ||
+      property == ViewModelProperty::settingsOnlyRunning) {
     reloadCards();
   }
-  if (property == "settingsSearchText") {
+  if (property == ViewModelProperty::settingsSearchText) {
     const QString text = QString::fromStdString(viewModel_.settingsSearchText());
     if (searchField_->text() != text) {
       searchField_->setText(text);
     }
     clearSearch_->setVisible(!text.isEmpty());
-  } else if (property == "settingsOnlyRunning") {
+  } else if (property == ViewModelProperty::settingsOnlyRunning) {
     runningOnly_->update();
-  } else if (property == "settingsHoveredCardID" || property == "draggingBundleID" ||
-             property == "renamingBundleID" || property == "densityMode") {
+  } else if (property == ViewModelProperty::settingsHoveredCardID ||
+             property == ViewModelProperty::draggingBundleID ||
+             property == ViewModelProperty::renamingBundleID ||
+             property == ViewModelProperty::densityMode) {
     refreshCardStates();
-  } else if (property == "targetedZoneID") {
+  } else if (property == ViewModelProperty::targetedZoneID) {
     for (auto& [zone, view] : zones_) {
       view->refreshTarget();
     }
-  } else if (property == ControlCenterViewModel::iconsProperty) {
+  } else if (property == ViewModelProperty::icons) {
     for (auto& [id, card] : cards_) {
       card->refreshIcon();
     }
-  } else if (property == "language") {
+  } else if (property == ViewModelProperty::language) {
     refreshTexts();
   }
 }

@@ -43,7 +43,7 @@ class KanbanBoardPage : public QWidget {
   QWidget* makeSearchBox();
   PaintedButton* makeRunningOnly();
   PaintedButton* makeRescan();
-  void refresh(std::string_view property);
+  void refresh(ViewModelProperty property);
   void refreshTexts();
   void refreshCardStates();
 

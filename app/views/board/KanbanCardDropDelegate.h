@@ -5,7 +5,7 @@
 
 namespace pellora {
 
-class ControlCenterViewModel;
+class IconBoardState;
 
 // What a drag does over a card of the board: entering marks the card's zone as the target and
 // moves the dragged card in front of this one at once (without saving); a drop ends the drag,
@@ -13,7 +13,7 @@ class ControlCenterViewModel;
 struct KanbanCardDropDelegate {
   MenuBarAppItem targetItem;
   KanbanZone targetZone;
-  ControlCenterViewModel& viewModel;
+  IconBoardState& board;
 
   void dropEntered() const;
   bool performDrop() const;

@@ -1,37 +1,37 @@
-#include "app/viewmodel/ControlCenterViewModel.h"
+#include "app/viewmodel/IconBoardState.h"
 #include "app/views/board/KanbanCardDropDelegate.h"
 #include "app/views/board/KanbanZoneDropDelegate.h"
 
 namespace pellora {
 
 void KanbanCardDropDelegate::dropEntered() const {
-  viewModel.targetedZoneID.set(std::string(rawValue(targetZone)));
-  const auto dragged = viewModel.draggingBundleID();
+  board.targetedZoneID.set(std::string(rawValue(targetZone)));
+  const auto dragged = board.draggingBundleID();
   if (dragged && *dragged != targetItem.bundleIdentifier) {
-    viewModel.reorderInKanban(*dragged, targetItem.bundleIdentifier, targetZone, false);
+    board.reorderInKanban(*dragged, targetItem.bundleIdentifier, targetZone, false);
   }
 }
 
 bool KanbanCardDropDelegate::performDrop() const {
-  viewModel.finalizeKanbanDrop();
+  board.finalizeKanbanDrop();
   return true;
 }
 
 void KanbanZoneDropDelegate::dropEntered() const {
-  viewModel.targetedZoneID.set(std::string(rawValue(zone)));
+  board.targetedZoneID.set(std::string(rawValue(zone)));
 }
 
 void KanbanZoneDropDelegate::dropExited() const {
-  if (viewModel.targetedZoneID() == std::optional<std::string>(rawValue(zone))) {
-    viewModel.targetedZoneID.set(std::nullopt);
+  if (board.targetedZoneID() == std::optional<std::string>(rawValue(zone))) {
+    board.targetedZoneID.set(std::nullopt);
   }
 }
 
 bool KanbanZoneDropDelegate::performDrop() const {
-  if (const auto dragged = viewModel.draggingBundleID()) {
-    viewModel.moveItemToZone(*dragged, zone, false);
+  if (const auto dragged = board.draggingBundleID()) {
+    board.moveItemToZone(*dragged, zone, false);
   }
-  viewModel.finalizeKanbanDrop();
+  board.finalizeKanbanDrop();
   return true;
 }
 

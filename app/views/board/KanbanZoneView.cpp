@@ -7,7 +7,8 @@
 
 #include <cmath>
 
-#include "app/viewmodel/ControlCenterViewModel.h"
+#include "app/viewmodel/AppSettings.h"
+#include "app/viewmodel/IconBoardState.h"
 #include "app/views/board/KanbanAppCard.h"
 #include "app/views/board/KanbanZoneDropDelegate.h"
 #include "app/views/controls/SettingsControls.h"
@@ -77,8 +78,9 @@ class EmptyHint : public QWidget {
 
 }  // namespace
 
-KanbanZoneView::KanbanZoneView(KanbanZone zone, ControlCenterViewModel& viewModel, QWidget* parent)
-    : QWidget(parent), zone_(zone), viewModel_(viewModel) {
+KanbanZoneView::KanbanZoneView(KanbanZone zone, IconBoardState& board, const AppSettings& settings,
+                               QWidget* parent)
+    : QWidget(parent), zone_(zone), board_(board), settings_(settings) {
   setObjectName(QString::fromStdString("zone:" + std::string(rawValue(zone))));
   setAcceptDrops(true);
   auto* column = new QVBoxLayout(this);
@@ -99,7 +101,7 @@ KanbanZoneView::KanbanZoneView(KanbanZone zone, ControlCenterViewModel& viewMode
     p.fillPath(SurfacePainter::roundedRect(r, r.height() / 2),
                Appearance::withOpacity(tint(zone_), kTintOpacity));
     p.setFont(ViewFonts::system(kBadgePoints, QFont::Bold, ViewFonts::Design::rounded,
-                                viewModel_.L().lang));
+                                settings_.L().lang));
     p.setPen(tint(zone_));
     p.drawText(r, Qt::AlignCenter, QString::number(grid_->items().size()));
   });
@@ -145,7 +147,7 @@ bool KanbanZoneView::isShowingEmptyHint() const {
 }
 
 void KanbanZoneView::refreshTexts() {
-  const L10n l = viewModel_.L();
+  const L10n l = settings_.L();
   switch (zone_) {
     case KanbanZone::pinned:
       title_->setText(l.zonePinnedTitle());
@@ -173,7 +175,7 @@ void KanbanZoneView::refreshTexts() {
 }
 
 bool KanbanZoneView::isTargeted() const {
-  return viewModel_.targetedZoneID() == std::optional<std::string>(rawValue(zone_));
+  return board_.targetedZoneID() == std::optional<std::string>(rawValue(zone_));
 }
 
 void KanbanZoneView::refreshTarget() {
@@ -197,7 +199,7 @@ void KanbanZoneView::dragEnterEvent(QDragEnterEvent* event) {
   }
   event->setDropAction(Qt::MoveAction);
   event->accept();
-  KanbanZoneDropDelegate{zone_, viewModel_}.dropEntered();
+  KanbanZoneDropDelegate{zone_, board_}.dropEntered();
 }
 
 void KanbanZoneView::dragMoveEvent(QDragMoveEvent* event) {
@@ -206,12 +208,12 @@ void KanbanZoneView::dragMoveEvent(QDragMoveEvent* event) {
 }
 
 void KanbanZoneView::dragLeaveEvent(QDragLeaveEvent*) {
-  KanbanZoneDropDelegate{zone_, viewModel_}.dropExited();
+  KanbanZoneDropDelegate{zone_, board_}.dropExited();
 }
 
 void KanbanZoneView::dropEvent(QDropEvent* event) {
   event->setDropAction(Qt::MoveAction);
-  event->setAccepted(KanbanZoneDropDelegate{zone_, viewModel_}.performDrop());
+  event->setAccepted(KanbanZoneDropDelegate{zone_, board_}.performDrop());
 }
 
 }  // namespace pellora

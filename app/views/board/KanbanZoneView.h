@@ -9,7 +9,8 @@
 namespace pellora {
 
 class AdaptiveGrid;
-class ControlCenterViewModel;
+class AppSettings;
+class IconBoardState;
 class KanbanAppCard;
 class ViewLabel;
 
@@ -17,7 +18,9 @@ class ViewLabel;
 // then its cards in a grid, or a dashed hint when it has none. The whole zone takes drops.
 class KanbanZoneView : public QWidget {
  public:
-  KanbanZoneView(KanbanZone zone, ControlCenterViewModel& viewModel, QWidget* parent = nullptr);
+  // Reads the texts in the language of `settings`; drops go to `board`.
+  KanbanZoneView(KanbanZone zone, IconBoardState& board, const AppSettings& settings,
+                 QWidget* parent = nullptr);
 
   KanbanZone zone() const { return zone_; }
   void setCards(const std::vector<KanbanAppCard*>& cards);
@@ -38,7 +41,8 @@ class KanbanZoneView : public QWidget {
   bool isTargeted() const;
 
   KanbanZone zone_;
-  ControlCenterViewModel& viewModel_;
+  IconBoardState& board_;
+  const AppSettings& settings_;
   ViewLabel* title_;
   ViewLabel* subtitle_;
   QWidget* badge_;

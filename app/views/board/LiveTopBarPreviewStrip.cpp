@@ -72,10 +72,11 @@ qreal trailingWidth() {
 LiveTopBarPreviewStrip::LiveTopBarPreviewStrip(ControlCenterViewModel& viewModel, QWidget* parent)
     : QWidget(parent), viewModel_(viewModel) {
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-  subscription_ = viewModel_.changes.observe([this](std::string_view property) {
-    if (property == "items" || property == ControlCenterViewModel::iconsProperty) {
+  subscription_ = viewModel_.changes.observe([this](ViewModelProperty property) {
+    if (property == ViewModelProperty::items || property == ViewModelProperty::icons) {
       reload();
-    } else if (property == "statusIconName" || property == "language") {
+    } else if (property == ViewModelProperty::statusIconName ||
+               property == ViewModelProperty::language) {
       update();
     }
   });

@@ -162,10 +162,10 @@ ControlCenterPanelView::ControlCenterPanelView(ControlCenterViewModel& viewModel
   buildFooter(stack);
   toast_ = new PanelToastOverlay(this);
   refreshAll();
-  modelSubscription_ =
-      viewModel_.changes.observe([this](std::string_view property) { viewModelChanged(property); });
+  modelSubscription_ = viewModel_.changes.observe(
+      [this](ViewModelProperty property) { viewModelChanged(property); });
   hoverSubscription_ =
-      hoverState_->changes.observe([this](std::string_view property) { hoverChanged(property); });
+      hoverState_->changes.observe([this](ViewModelProperty property) { hoverChanged(property); });
 }
 
 ControlCenterPanelView::~ControlCenterPanelView() {
@@ -254,27 +254,26 @@ void ControlCenterPanelView::connectControl(PanelControlButton* control) {
   };
 }
 
-void ControlCenterPanelView::viewModelChanged(std::string_view property) {
-  static constexpr std::string_view kContent[] = {
-      "items",       "showInactiveApps", "showInactiveDrawer",
-      "densityMode", "language",         ControlCenterViewModel::iconsProperty};
-  static constexpr std::string_view kChrome[] = {"isSearchVisible",
-                                                 "statusIconName",
-                                                 "isTopBarHidingEnabled",
-                                                 "visibilityStatus",
-                                                 "isAccessibilityTrusted",
-                                                 "isTrayShownElsewhere",
-                                                 ControlCenterViewModel::temporaryExpandProperty};
+void ControlCenterPanelView::viewModelChanged(ViewModelProperty property) {
+  using Property = ViewModelProperty;
+  static constexpr Property kContent[] = {
+      Property::items,       Property::showInactiveApps, Property::showInactiveDrawer,
+      Property::densityMode, Property::language,         Property::icons};
+  static constexpr Property kChrome[] = {
+      Property::isSearchVisible,        Property::statusIconName,
+      Property::isTopBarHidingEnabled,  Property::visibilityStatus,
+      Property::isAccessibilityTrusted, Property::isTrayShownElsewhere,
+      Property::isTemporarilyExpanded};
   if (std::find(std::begin(kContent), std::end(kContent), property) != std::end(kContent)) {
     refreshAll();
-  } else if (property == "searchText") {
+  } else if (property == Property::searchText) {
     refreshSearchField();
     itemArea_->rebuild();
   } else if (std::find(std::begin(kChrome), std::end(kChrome), property) != std::end(kChrome)) {
     refreshHeader();
     refreshSearchField();
     refreshBanners();
-  } else if (property == "toastMessage") {
+  } else if (property == Property::toastMessage) {
     refreshToast();
     return;
   } else {
@@ -283,8 +282,8 @@ void ControlCenterPanelView::viewModelChanged(std::string_view property) {
   reportMeasuredSize();
 }
 
-void ControlCenterPanelView::hoverChanged(std::string_view property) {
-  if (property == "hoveredBundleID") {
+void ControlCenterPanelView::hoverChanged(ViewModelProperty property) {
+  if (property == ViewModelProperty::hoveredBundleID) {
     itemArea_->updateHover();
     refreshHeaderTitle();
   } else {

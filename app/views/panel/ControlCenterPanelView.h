@@ -6,7 +6,6 @@
 
 #include <memory>
 #include <optional>
-#include <string_view>
 
 #include "app/viewmodel/ChangeNotifier.h"
 #include "core/base/Size.h"
@@ -73,8 +72,8 @@ class ControlCenterPanelView final : public QWidget {
   void buildHeader(QVBoxLayout* stack);
   void buildFooter(QVBoxLayout* stack);
   void connectControl(PanelControlButton* control);
-  void viewModelChanged(std::string_view property);
-  void hoverChanged(std::string_view property);
+  void viewModelChanged(ViewModelProperty property);
+  void hoverChanged(ViewModelProperty property);
   void refreshAll();
   void refreshHeader();
   void refreshHeaderTitle();

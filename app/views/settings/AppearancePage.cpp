@@ -123,12 +123,12 @@ AppearancePage::AppearancePage(ControlCenterViewModel& viewModel, QWidget* paren
   column->addWidget(makeDensityGroup());
   column->addWidget(makeLanguageGroup());
   column->addWidget(makeShortcutsGroup());
-  updateGroup_ = new SoftwareUpdateGroup(viewModel_);
+  updateGroup_ = new SoftwareUpdateGroup(viewModel_.updates(), viewModel_.settings());
   column->addWidget(updateGroup_);
   column->addStretch(1);
 
   subscription_ =
-      viewModel_.changes.observe([this](std::string_view property) { refresh(property); });
+      viewModel_.changes.observe([this](ViewModelProperty property) { refresh(property); });
   refreshTexts();
 }
 
@@ -357,20 +357,20 @@ void AppearancePage::refreshTexts() {
   }
 }
 
-void AppearancePage::refresh(std::string_view property) {
-  if (property == "language") {
+void AppearancePage::refresh(ViewModelProperty property) {
+  if (property == ViewModelProperty::language) {
     refreshTexts();
-  } else if (property == "hotKeyEnabled") {
+  } else if (property == ViewModelProperty::hotKeyEnabled) {
     hotKeyRow_->setIsOn(viewModel_.hotKeyEnabled());
-  } else if (property == "showInactiveApps") {
+  } else if (property == ViewModelProperty::showInactiveApps) {
     inactiveRow_->setIsOn(viewModel_.showInactiveApps());
-  } else if (property == "isAccessibilityTrusted") {
+  } else if (property == ViewModelProperty::isAccessibilityTrusted) {
     refreshAccessibility();
-  } else if (property == "statusIconName") {
+  } else if (property == ViewModelProperty::statusIconName) {
     for (auto& [key, choice] : iconChoices_) {
       choice->update();
     }
-  } else if (property == "densityMode") {
+  } else if (property == ViewModelProperty::densityMode) {
     for (auto& [mode, card] : densityCards_) {
       card->update();
     }

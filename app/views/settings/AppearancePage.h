@@ -40,7 +40,7 @@ class AppearancePage : public QWidget {
   SettingsGroupCard* makeShortcutsGroup();
   QWidget* makeAccessibilityRow();
   PaintedButton* makeDensityCard(PanelDensityMode mode);
-  void refresh(std::string_view property);
+  void refresh(ViewModelProperty property);
   void refreshTexts();
   void refreshAccessibility();
 

@@ -104,7 +104,7 @@ SettingsSidebar::SettingsSidebar(ControlCenterViewModel& viewModel, QWidget* par
   column->addLayout(cardRow);
 
   subscription_ =
-      viewModel_.changes.observe([this](std::string_view property) { refresh(property); });
+      viewModel_.changes.observe([this](ViewModelProperty property) { refresh(property); });
   refreshTexts();
   refreshStatus();
 }
@@ -296,20 +296,21 @@ void SettingsSidebar::refreshTexts() {
   update();
 }
 
-void SettingsSidebar::refresh(std::string_view property) {
-  if (property == "language" || property == "updateState") {
+void SettingsSidebar::refresh(ViewModelProperty property) {
+  if (property == ViewModelProperty::language || property == ViewModelProperty::updateState) {
     refreshTexts();
   }
-  if (property == "language" || property == "visibilityStatus" ||
-      property == "isTopBarHidingEnabled" || property == "isTrayShownElsewhere") {
+  if (property == ViewModelProperty::language || property == ViewModelProperty::visibilityStatus ||
+      property == ViewModelProperty::isTopBarHidingEnabled ||
+      property == ViewModelProperty::isTrayShownElsewhere) {
     refreshStatus();
   }
-  if (property == "settingsTab" || property == "items") {
+  if (property == ViewModelProperty::settingsTab || property == ViewModelProperty::items) {
     for (auto& [tab, button] : tabs_) {
       button->update();
     }
   }
-  if (property == "statusIconName") {
+  if (property == ViewModelProperty::statusIconName) {
     update();
     for (auto* child : findChildren<QWidget*>("brandTile")) {
       child->update();

@@ -39,7 +39,7 @@ class SettingsSidebar : public QWidget {
   PaintedButton* makeTabButton(SettingsTab tab);
   PaintedButton* makeUpdateBadge();
   QWidget* makeStatusCard();
-  void refresh(std::string_view property);
+  void refresh(ViewModelProperty property);
   void refreshStatus();
   void refreshTexts();
 

@@ -64,8 +64,8 @@ SettingsWindowView::SettingsWindowView(ControlCenterViewModel& viewModel, QWidge
   pages_->addWidget(board_);
   pages_->addWidget(appearanceScroll_);
   row->addWidget(holder, 1);
-  subscription_ = viewModel_.changes.observe([this](std::string_view property) {
-    if (property == "settingsTab") {
+  subscription_ = viewModel_.changes.observe([this](ViewModelProperty property) {
+    if (property == ViewModelProperty::settingsTab) {
       showSelectedTab();
     }
   });

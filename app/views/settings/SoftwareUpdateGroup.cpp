@@ -6,7 +6,8 @@
 
 #include <cmath>
 
-#include "app/viewmodel/ControlCenterViewModel.h"
+#include "app/viewmodel/AppSettings.h"
+#include "app/viewmodel/UpdatePresenter.h"
 #include "app/views/controls/SettingsControls.h"
 #include "app/views/controls/SettingsSwitchRow.h"
 #include "app/views/controls/TextButton.h"
@@ -95,19 +96,20 @@ int SoftwareUpdateGroup::percent(double progress) {
   return static_cast<int>(std::lround(progress * 100));
 }
 
-SoftwareUpdateGroup::SoftwareUpdateGroup(ControlCenterViewModel& viewModel, QWidget* parent)
-    : SettingsGroupCard(parent), viewModel_(viewModel) {
+SoftwareUpdateGroup::SoftwareUpdateGroup(UpdatePresenter& updates, const AppSettings& settings,
+                                         QWidget* parent)
+    : SettingsGroupCard(parent), updates_(updates), settings_(settings) {
   setObjectName("softwareUpdateGroup");
   content()->setSpacing(12);
   content()->addWidget(makeVersionRow());
   content()->addWidget(makeBanners());
   content()->addWidget(SettingsControls::divider());
-  autoCheckRow_ = new SettingsSwitchRow([this](bool on) { viewModel_.setAutoCheckUpdates(on); });
+  autoCheckRow_ = new SettingsSwitchRow([this](bool on) { updates_.setAutoCheckUpdates(on); });
   autoCheckRow_->setObjectName("autoCheckRow");
   content()->addWidget(autoCheckRow_);
   content()->addWidget(makeEndpointBlock());
   subscription_ =
-      viewModel_.changes.observe([this](std::string_view property) { refresh(property); });
+      updates_.changes.observe([this](ViewModelProperty property) { refresh(property); });
   refreshTexts();
 }
 
@@ -133,10 +135,10 @@ QWidget* SoftwareUpdateGroup::makeVersionRow() {
   checkingLayout->addWidget(checkingText_);
   installingSpinner_ = SettingsControls::spinner();
   installingSpinner_->setObjectName("installingIndicator");
-  checkButton_ = new TextButton([this] { return viewModel_.L().checkForUpdates(); },
-                                [this] { return viewModel_.L().lang; }, false);
+  checkButton_ = new TextButton([this] { return settings_.L().checkForUpdates(); },
+                                [this] { return settings_.L().lang; }, false);
   checkButton_->setObjectName("checkForUpdatesButton");
-  checkButton_->setAction([this] { viewModel_.checkForUpdates(false); });
+  checkButton_->setAction([this] { updates_.checkForUpdates(false); });
   layout->addWidget(checking_);
   layout->addWidget(installingSpinner_);
   layout->addWidget(checkButton_);
@@ -163,10 +165,10 @@ QWidget* SoftwareUpdateGroup::makeBanners() {
   texts->addWidget(availableTitle_);
   texts->addWidget(notes_);
   available->addLayout(texts, 1);
-  installButton_ = new TextButton([this] { return viewModel_.L().updateNowButton(); },
-                                  [this] { return viewModel_.L().lang; }, true);
+  installButton_ = new TextButton([this] { return settings_.L().updateNowButton(); },
+                                  [this] { return settings_.L().lang; }, true);
   installButton_->setObjectName("installUpdateButton");
-  installButton_->setAction([this] { viewModel_.installAvailableUpdate(); });
+  installButton_->setAction([this] { updates_.installAvailableUpdate(); });
   available->addWidget(installButton_, 0, Qt::AlignVCenter);
 
   downloadingBanner_ = new BannerBox(false);
@@ -205,17 +207,17 @@ QWidget* SoftwareUpdateGroup::makeEndpointBlock() {
   column->setSpacing(8);
   auto* heading = row(8);
   endpointLabel_ = new ViewLabel({11, QFont::Medium}, &Appearance::secondary);
-  resetButton_ = new TextButton([this] { return viewModel_.L().resetDefaultEndpoint(); },
-                                [this] { return viewModel_.L().lang; }, false);
+  resetButton_ = new TextButton([this] { return settings_.L().resetDefaultEndpoint(); },
+                                [this] { return settings_.L().lang; }, false);
   resetButton_->setObjectName("resetFeedButton");
   // A link: only the accent-coloured text.
   resetButton_->setPaint([this](QPainter& p, const PaintedButton& b) {
     p.setFont(
-        ViewFonts::system(11, QFont::Normal, ViewFonts::Design::standard, viewModel_.L().lang));
+        ViewFonts::system(11, QFont::Normal, ViewFonts::Design::standard, settings_.L().lang));
     p.setPen(Appearance::withOpacity(Appearance::accentColor(), b.isDown() ? 0.6 : 1.0));
     p.drawText(b.rect(), Qt::AlignCenter, resetButton_->text());
   });
-  resetButton_->setAction([this] { viewModel_.resetUpdateFeedURL(); });
+  resetButton_->setAction([this] { updates_.resetUpdateFeedURL(); });
   heading->addWidget(endpointLabel_);
   heading->addWidget(resetButton_);
   heading->addStretch(1);
@@ -232,7 +234,7 @@ QWidget* SoftwareUpdateGroup::makeEndpointBlock() {
   feedField_->setAttribute(Qt::WA_MacShowFocusRect, false);
   feedField_->setStyleSheet(QStringLiteral("background: transparent;"));
   connect(feedField_, &QLineEdit::textEdited, this,
-          [this](const QString& text) { viewModel_.setUpdateFeedURL(text.toStdString()); });
+          [this](const QString& text) { updates_.setUpdateFeedURL(text.toStdString()); });
   fieldBox->addWidget(feedField_);
   column->addWidget(field);
   return block;
@@ -248,8 +250,8 @@ QWidget* SoftwareUpdateGroup::visibleBanner() const {
 }
 
 void SoftwareUpdateGroup::refreshState() {
-  const UpdateState& state = viewModel_.updateState();
-  const L10n l = viewModel_.L();
+  const UpdateState& state = updates_.updateState();
+  const L10n l = settings_.L();
   const std::string releaseVersion = state.release ? state.release->version : std::string();
   std::string line;
   std::function<QColor()> colour = &Appearance::secondary;
@@ -311,7 +313,7 @@ void SoftwareUpdateGroup::refreshState() {
 }
 
 void SoftwareUpdateGroup::refreshFeed() {
-  const std::string& feed = viewModel_.updateFeedURL();
+  const std::string& feed = updates_.updateFeedURL();
   if (feedField_->text().toStdString() != feed) {
     feedField_->setText(QString::fromStdString(feed));
   }
@@ -319,13 +321,13 @@ void SoftwareUpdateGroup::refreshFeed() {
 }
 
 void SoftwareUpdateGroup::refreshTexts() {
-  const L10n l = viewModel_.L();
+  const L10n l = settings_.L();
   ViewLabel::setLanguageOfAll(*this, l.lang);
   setTexts(l.groupUpdateTitle(), l.groupUpdateDesc());
-  version_->setText(l.currentVersionLabel(viewModel_.currentVersionString()));
+  version_->setText(l.currentVersionLabel(updates_.currentVersionString()));
   checkingText_->setText(l.checkingUpdates());
   autoCheckRow_->setTexts(l.toggleAutoUpdateTitle(), l.toggleAutoUpdateDesc());
-  autoCheckRow_->setIsOn(viewModel_.autoCheckUpdates());
+  autoCheckRow_->setIsOn(updates_.autoCheckUpdates());
   endpointLabel_->setText(l.updateEndpointLabel());
   feedField_->setFont(
       ViewLabel({kFeedPoints, QFont::Normal, ViewFonts::Design::standard, true}, {}).textFont());
@@ -336,14 +338,14 @@ void SoftwareUpdateGroup::refreshTexts() {
   refreshFeed();
 }
 
-void SoftwareUpdateGroup::refresh(std::string_view property) {
-  if (property == "language") {
+void SoftwareUpdateGroup::refresh(ViewModelProperty property) {
+  if (property == ViewModelProperty::language) {
     refreshTexts();
-  } else if (property == "updateState") {
+  } else if (property == ViewModelProperty::updateState) {
     refreshState();
-  } else if (property == "autoCheckUpdates") {
-    autoCheckRow_->setIsOn(viewModel_.autoCheckUpdates());
-  } else if (property == "updateFeedURL") {
+  } else if (property == ViewModelProperty::autoCheckUpdates) {
+    autoCheckRow_->setIsOn(updates_.autoCheckUpdates());
+  } else if (property == ViewModelProperty::updateFeedURL) {
     refreshFeed();
   }
 }

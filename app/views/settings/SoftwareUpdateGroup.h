@@ -10,9 +10,10 @@ class QLineEdit;
 
 namespace pellora {
 
-class ControlCenterViewModel;
+class AppSettings;
 class SettingsSwitchRow;
 class TextButton;
+class UpdatePresenter;
 class ViewLabel;
 
 // The software update group of the appearance page: the version with the state of the update
@@ -20,7 +21,10 @@ class ViewLabel;
 // address with its reset.
 class SoftwareUpdateGroup : public SettingsGroupCard {
  public:
-  explicit SoftwareUpdateGroup(ControlCenterViewModel& viewModel, QWidget* parent = nullptr);
+  // Shows `updates` in the language of `settings`: two parts of one view model, so the changes
+  // of both (the language too) arrive through the notifier of `updates`.
+  SoftwareUpdateGroup(UpdatePresenter& updates, const AppSettings& settings,
+                      QWidget* parent = nullptr);
 
   // The download progress in whole percent, halves away from zero.
   static int percent(double progress);
@@ -41,12 +45,13 @@ class SoftwareUpdateGroup : public SettingsGroupCard {
   QWidget* makeVersionRow();
   QWidget* makeBanners();
   QWidget* makeEndpointBlock();
-  void refresh(std::string_view property);
+  void refresh(ViewModelProperty property);
   void refreshTexts();
   void refreshState();
   void refreshFeed();
 
-  ControlCenterViewModel& viewModel_;
+  UpdatePresenter& updates_;
+  const AppSettings& settings_;
   ViewLabel* version_ = nullptr;
   ViewLabel* statusLine_ = nullptr;
   QWidget* checking_ = nullptr;

@@ -12,14 +12,20 @@ namespace {
 
 TEST(ChangeNotifierTest, AnnouncesEveryWriteUnlessOnlyChangesAreAsked) {
   ChangeNotifier changes;
-  Published<int> count{changes, "count"};
-  std::vector<std::string> seen;
-  auto subscription = changes.observe([&](std::string_view name) { seen.emplace_back(name); });
+  Published<int> count{changes, ViewModelProperty::updateState};
+  Published<std::string> text{changes, ViewModelProperty::searchText};
+  std::vector<ViewModelProperty> seen;
+  auto subscription =
+      changes.observe([&](ViewModelProperty property) { seen.push_back(property); });
   count.set(0);
   EXPECT_FALSE(count.setIfChanged(0));
   EXPECT_TRUE(count.setIfChanged(2));
+  text.set("");
   EXPECT_EQ(count(), 2);
-  EXPECT_EQ(seen, (std::vector<std::string>{"count", "count"}));
+  EXPECT_EQ(seen, (std::vector<ViewModelProperty>{ViewModelProperty::updateState,
+                                                  ViewModelProperty::updateState,
+                                                  ViewModelProperty::searchText}))
+      << "each property announces itself";
 }
 
 TEST(ChangeNotifierTest, SubscriptionsEndWhenDestroyedEvenDuringAnAnnouncement) {
@@ -27,19 +33,19 @@ TEST(ChangeNotifierTest, SubscriptionsEndWhenDestroyedEvenDuringAnAnnouncement) 
   int first = 0;
   int second = 0;
   ChangeNotifier::Subscription secondSubscription;
-  auto firstSubscription = changes.observe([&](std::string_view) {
+  auto firstSubscription = changes.observe([&](ViewModelProperty) {
     ++first;
     secondSubscription.cancel();
   });
-  secondSubscription = changes.observe([&](std::string_view) { ++second; });
-  changes.announce("x");
-  changes.announce("x");
+  secondSubscription = changes.observe([&](ViewModelProperty) { ++second; });
+  changes.announce(ViewModelProperty::items);
+  changes.announce(ViewModelProperty::items);
   EXPECT_EQ(first, 2);
   EXPECT_EQ(second, 0);
   {
-    auto temporary = changes.observe([&](std::string_view) { ++second; });
+    auto temporary = changes.observe([&](ViewModelProperty) { ++second; });
   }
-  changes.announce("x");
+  changes.announce(ViewModelProperty::items);
   EXPECT_EQ(second, 0);
 }
 
@@ -47,9 +53,9 @@ TEST(ChangeNotifierTest, ReplacingASubscriptionEndsTheObserverItHeld) {
   ChangeNotifier changes;
   int replaced = 0;
   int current = 0;
-  auto subscription = changes.observe([&](std::string_view) { ++replaced; });
-  subscription = changes.observe([&](std::string_view) { ++current; });
-  changes.announce("x");
+  auto subscription = changes.observe([&](ViewModelProperty) { ++replaced; });
+  subscription = changes.observe([&](ViewModelProperty) { ++current; });
+  changes.announce(ViewModelProperty::items);
   EXPECT_EQ(replaced, 0);
   EXPECT_EQ(current, 1);
 }
@@ -57,7 +63,7 @@ TEST(ChangeNotifierTest, ReplacingASubscriptionEndsTheObserverItHeld) {
 TEST(PanelHoverStateTest, ResetAnnouncesOnlyFieldsThatWereSet) {
   PanelHoverState hover;
   int announcements = 0;
-  auto subscription = hover.changes.observe([&](std::string_view) { ++announcements; });
+  auto subscription = hover.changes.observe([&](ViewModelProperty) { ++announcements; });
   hover.reset();
   EXPECT_EQ(announcements, 0);
   hover.hoveredBundleID.set("com.example.a");

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
-
 #include "ViewModelFixture.h"
 #include "core/discovery/AccessibilityStatusScanner.h"
 
@@ -65,29 +63,6 @@ class ControlCenterViewModelActionsTest : public ViewModelFixture {
   std::shared_ptr<FakeRunningApplication> bravo;
 };
 
-TEST_F(ControlCenterViewModelActionsTest, ZonesMapToPlacementsAndCardsStayCardsInThePanel) {
-  struct Case {
-    const char* bundle;
-    KanbanZone zone;
-    ItemPlacement expected;
-  };
-  const std::vector<Case> cases = {
-      {kA, KanbanZone::panel, ItemPlacement::largeCard},
-      {kB, KanbanZone::panel, ItemPlacement::circleButton},
-      {kC, KanbanZone::panel, ItemPlacement::circleButton},
-      {kD, KanbanZone::panel, ItemPlacement::circleButton},
-      {kA, KanbanZone::pinned, ItemPlacement::pinnedTopBar},
-      {kB, KanbanZone::hidden, ItemPlacement::hidden},
-  };
-  for (const auto& testCase : cases) {
-    auto& vm = refreshedModel();
-    vm.moveItemToZone(testCase.bundle, testCase.zone);
-    EXPECT_EQ(itemOf(testCase.bundle).placement, testCase.expected)
-        << testCase.bundle << " -> " << rawValue(testCase.zone);
-    EXPECT_EQ(savedLayout().placements.at(testCase.bundle), testCase.expected) << "written at once";
-  }
-}
-
 TEST_F(ControlCenterViewModelActionsTest, MovingIntoThePinnedZoneSynchronisesTheTopBar) {
   auto& vm = refreshedModel();
   const std::size_t activations = visibility.activationCount();
@@ -95,123 +70,6 @@ TEST_F(ControlCenterViewModelActionsTest, MovingIntoThePinnedZoneSynchronisesThe
   ASSERT_EQ(visibility.activationCount(), activations + 1);
   EXPECT_TRUE(lastActivationAllows(kB));
   EXPECT_EQ(vm.pinnedTopBarItems().size(), 2u);
-}
-
-TEST_F(ControlCenterViewModelActionsTest, ReorderingAnItemBeforeItselfChangesAndWritesNothing) {
-  auto& vm = refreshedModel();
-  const std::string before = layoutBytes();
-  const auto items = vm.items();
-  vm.reorderInKanban(kC, std::string(kC), KanbanZone::pinned, true);
-  settle();
-  EXPECT_EQ(layoutBytes(), before);
-  EXPECT_EQ(vm.items(), items);
-  EXPECT_EQ(vm.layoutStore().config().placements.at(kC), ItemPlacement::hidden);
-}
-
-TEST_F(ControlCenterViewModelActionsTest, LiveDragWritesAndSynchronisesNothingUntilTheDrop) {
-  auto& vm = refreshedModel();
-  const std::string before = layoutBytes();
-  const std::size_t activations = visibility.activationCount();
-  vm.draggingBundleID.set(kC);
-  vm.targetedZoneID.set("pinned");
-
-  vm.reorderInKanban(kC, std::string(kA), KanbanZone::panel, false);
-  EXPECT_EQ(ids(vm.items()), (Ids{kC, kA, kB, kD}));
-  EXPECT_EQ(itemOf(kC).placement, ItemPlacement::circleButton);
-  vm.reorderInKanban(kC, std::string(kD), KanbanZone::pinned, false);
-  EXPECT_EQ(ids(vm.items()), (Ids{kA, kB, kC, kD}));
-  EXPECT_EQ(itemOf(kC).placement, ItemPlacement::pinnedTopBar);
-  settle();
-  EXPECT_EQ(layoutBytes(), before);
-  EXPECT_EQ(visibility.activationCount(), activations);
-  EXPECT_EQ(announcements("items"), 2);
-
-  vm.finalizeKanbanDrop();
-  EXPECT_EQ(vm.draggingBundleID(), std::nullopt);
-  EXPECT_EQ(vm.targetedZoneID(), std::nullopt);
-  const auto saved = savedLayout();
-  EXPECT_EQ(saved.placements.at(kC), ItemPlacement::pinnedTopBar);
-  EXPECT_EQ(saved.sortOrders,
-            (std::map<std::string, std::int64_t>{{kA, 0}, {kB, 1}, {kC, 2}, {kD, 3}}));
-  ASSERT_EQ(visibility.activationCount(), activations + 1);
-  EXPECT_TRUE(lastActivationAllows(kC));
-}
-
-TEST_F(ControlCenterViewModelActionsTest, ReorderWithSavingWritesTheNewOrderAtOnce) {
-  auto& vm = refreshedModel();
-  vm.reorderInKanban(kA, std::nullopt, KanbanZone::panel, true);
-  EXPECT_EQ(ids(vm.items()), (Ids{kB, kC, kD, kA}));
-  EXPECT_EQ(savedLayout().sortOrders,
-            (std::map<std::string, std::int64_t>{{kB, 0}, {kC, 1}, {kD, 2}, {kA, 3}}));
-  EXPECT_EQ(itemOf(kA).placement, ItemPlacement::largeCard);
-}
-
-TEST_F(ControlCenterViewModelActionsTest, StepMovesSwapWithTheNeighbourInTheFilteredList) {
-  struct Case {
-    const char* search;
-    const char* bundle;
-    int delta;
-    Ids expected;
-  };
-  const std::vector<Case> cases = {
-      {"", kA, -1, {kA, kB, kC, kD}},
-      {"", kD, +1, {kA, kB, kC, kD}},
-      {"", kA, +1, {kB, kA, kC, kD}},
-      {"", kC, -2, {kC, kB, kA, kD}},
-      {"", "com.example.unknown", +1, {kA, kB, kC, kD}},
-      // With a board search the neighbour comes from the filtered list: Alpha and Charlie.
-      {"ha", kA, +1, {kC, kB, kA, kD}},
-      {"ha", kC, +1, {kA, kB, kC, kD}},
-  };
-  for (const auto& testCase : cases) {
-    auto& vm = refreshedModel();
-    const std::string before = layoutBytes();
-    vm.settingsSearchText.set(testCase.search);
-    vm.moveItem(testCase.bundle, testCase.delta);
-    EXPECT_EQ(ids(vm.items()), testCase.expected)
-        << testCase.bundle << " by " << testCase.delta << " '" << testCase.search << "'";
-    const bool moved = testCase.expected != Ids{kA, kB, kC, kD};
-    EXPECT_EQ(layoutBytes() != before, moved);
-  }
-}
-
-TEST_F(ControlCenterViewModelActionsTest, FeaturedCardsTogglePlacementsAndFrontMovesOrder) {
-  auto& vm = refreshedModel();
-  vm.toggleFeaturedCard(itemOf(kA));
-  vm.toggleFeaturedCard(itemOf(kB));
-  EXPECT_EQ(itemOf(kA).placement, ItemPlacement::circleButton);
-  EXPECT_EQ(itemOf(kB).placement, ItemPlacement::largeCard);
-  EXPECT_EQ(savedLayout().placements.at(kB), ItemPlacement::largeCard);
-
-  vm.setPlacement(ItemPlacement::pinnedTopBar, kC);
-  EXPECT_TRUE(lastActivationAllows(kC));
-
-  vm.moveItemToFront(kD);
-  EXPECT_EQ(ids(vm.items()).front(), kD);
-  EXPECT_EQ(savedLayout().sortOrders.at(kD), -1);
-}
-
-TEST_F(ControlCenterViewModelActionsTest, RenamingStartsFromTheStoredTitleAndCommitTrims) {
-  auto& vm = refreshedModel();
-  vm.beginRenaming(itemOf(kA));
-  EXPECT_EQ(vm.renamingBundleID(), kA);
-  EXPECT_EQ(vm.renameDraftText(), "Alpha");
-
-  vm.renameDraftText.set("  Morning \n");
-  vm.commitRename(kA);
-  EXPECT_EQ(vm.renamingBundleID(), std::nullopt);
-  EXPECT_EQ(vm.renameDraftText(), "");
-  EXPECT_EQ(savedLayout().customTitles.at(kA), "Morning");
-  EXPECT_EQ(itemOf(kA).effectiveTitle(), "Morning");
-
-  MenuBarAppItem untrimmed = itemOf(kA);
-  untrimmed.customTitle = "  Morning ";
-  vm.beginRenaming(untrimmed);
-  EXPECT_EQ(vm.renameDraftText(), "  Morning ") << "the draft starts untrimmed";
-  vm.renameDraftText.set(" \t ");
-  vm.commitRename(kA);
-  EXPECT_EQ(savedLayout().customTitles.count(kA), 0u) << "a blank title removes the stored one";
-  EXPECT_EQ(itemOf(kA).customTitle, std::nullopt);
 }
 
 TEST_F(ControlCenterViewModelActionsTest, CancellingOrClosingTheSettingsEndsARename) {
@@ -249,38 +107,45 @@ TEST_F(ControlCenterViewModelActionsTest, OpeningTheSettingsDismissesThePanelFir
   EXPECT_EQ(calls, (Ids{"dismiss", "open apps", "dismiss", "open appearance", "dismiss",
                         "open appearance"}));
   EXPECT_EQ(vm.settingsTab(), SettingsTab::appearance);
-  EXPECT_EQ(announcements("settingsTab"), 1) << "the tab is written only when it changes";
+  EXPECT_EQ(announcements(ViewModelProperty::settingsTab), 1)
+      << "the tab is written only when it changes";
 }
 
 TEST_F(ControlCenterViewModelActionsTest, SettingsArePublishedAndSavedNowOrLater) {
   struct Case {
     const char* name;
     std::function<void(ControlCenterViewModel&)> change;
-    const char* property;
+    ViewModelProperty property;
     bool savedNow;
     std::function<bool(const UserLayoutConfig&)> stored;
   };
   const std::vector<Case> cases = {
-      {"hiding", [](auto& vm) { vm.setTopBarHidingEnabled(false); }, "isTopBarHidingEnabled", false,
+      {"hiding", [](auto& vm) { vm.setTopBarHidingEnabled(false); },
+       ViewModelProperty::isTopBarHidingEnabled, false,
        [](const auto& c) { return !c.isTopBarHidingEnabled; }},
-      {"language", [](auto& vm) { vm.setLanguage(AppLanguage::fr); }, "language", false,
-       [](const auto& c) { return c.language == AppLanguage::fr; }},
-      {"icon", [](auto& vm) { vm.setStatusIconName("tray.full.fill"); }, "statusIconName", false,
+      {"language", [](auto& vm) { vm.setLanguage(AppLanguage::fr); }, ViewModelProperty::language,
+       false, [](const auto& c) { return c.language == AppLanguage::fr; }},
+      {"icon", [](auto& vm) { vm.setStatusIconName("tray.full.fill"); },
+       ViewModelProperty::statusIconName, false,
        [](const auto& c) { return c.statusIconName == "tray.full.fill"; }},
-      {"hot key", [](auto& vm) { vm.setHotKeyEnabled(false); }, "hotKeyEnabled", false,
-       [](const auto& c) { return !c.hotKeyEnabled; }},
-      {"density", [](auto& vm) { vm.setDensityMode(PanelDensityMode::standard); }, "densityMode",
-       false, [](const auto& c) { return c.densityMode == PanelDensityMode::standard; }},
-      {"cycle", [](auto& vm) { vm.cycleDensityMode(); }, "densityMode", false,
+      {"hot key", [](auto& vm) { vm.setHotKeyEnabled(false); }, ViewModelProperty::hotKeyEnabled,
+       false, [](const auto& c) { return !c.hotKeyEnabled; }},
+      {"density", [](auto& vm) { vm.setDensityMode(PanelDensityMode::standard); },
+       ViewModelProperty::densityMode, false,
+       [](const auto& c) { return c.densityMode == PanelDensityMode::standard; }},
+      {"cycle", [](auto& vm) { vm.cycleDensityMode(); }, ViewModelProperty::densityMode, false,
        [](const auto& c) { return c.densityMode == PanelDensityMode::compact; }},
-      {"inactive", [](auto& vm) { vm.setShowInactiveApps(true); }, "showInactiveApps", false,
+      {"inactive", [](auto& vm) { vm.setShowInactiveApps(true); },
+       ViewModelProperty::showInactiveApps, false,
        [](const auto& c) { return c.showInactiveApps; }},
-      {"auto check", [](auto& vm) { vm.setAutoCheckUpdates(false); }, "autoCheckUpdates", false,
+      {"auto check", [](auto& vm) { vm.setAutoCheckUpdates(false); },
+       ViewModelProperty::autoCheckUpdates, false,
        [](const auto& c) { return !c.autoCheckUpdates; }},
       {"feed", [](auto& vm) { vm.setUpdateFeedURL("  https://feed.example/m.json\n"); },
-       "updateFeedURL", true,
+       ViewModelProperty::updateFeedURL, true,
        [](const auto& c) { return c.updateFeedURL == "https://feed.example/m.json"; }},
-      {"feed reset", [](auto& vm) { vm.resetUpdateFeedURL(); }, "updateFeedURL", true,
+      {"feed reset", [](auto& vm) { vm.resetUpdateFeedURL(); }, ViewModelProperty::updateFeedURL,
+       true,
        [](const auto& c) { return c.updateFeedURL == UserLayoutConfig::defaultUpdateFeedURL(); }},
   };
   for (const auto& testCase : cases) {
@@ -299,39 +164,6 @@ TEST_F(ControlCenterViewModelActionsTest, SettingsArePublishedAndSavedNowOrLater
   }
 }
 
-TEST_F(ControlCenterViewModelActionsTest, CallbacksRunOnEveryWriteUnlessTheSettingAsksForAChange) {
-  auto& vm = refreshedModel();
-  std::vector<std::string> calls;
-  vm.onStatusIconChanged = [&](const std::string& name) { calls.push_back("icon " + name); };
-  vm.onHotKeyEnabledChanged = [&](bool on) { calls.push_back(on ? "hot key on" : "hot key off"); };
-  vm.onLanguageChanged = [&](const L10n& table) {
-    calls.push_back("lang " + std::string(rawValue(table.lang)));
-  };
-  vm.onPanelLayoutChanged = [&] { calls.emplace_back("layout"); };
-  const std::string before = layoutBytes();
-
-  vm.setStatusIconName(vm.statusIconName());
-  vm.setHotKeyEnabled(vm.hotKeyEnabled());
-  vm.setLanguage(vm.language());
-  vm.setDensityMode(vm.densityMode());
-  scheduler.runReady();
-  EXPECT_EQ(calls, (Ids{"icon bento.drawer", "hot key on"}));
-  EXPECT_EQ(announcements("language"), 0);
-  EXPECT_EQ(announcements("densityMode"), 0);
-  EXPECT_EQ(announcements("statusIconName"), 1);
-
-  calls.clear();
-  vm.setLanguage(AppLanguage::de);
-  EXPECT_EQ(L10n::current().lang, ResolvedLanguage::de);
-  vm.cycleDensityMode();
-  EXPECT_EQ(calls, (Ids{"lang de"})) << "the layout callback is posted, not called";
-  scheduler.runReady();
-  EXPECT_EQ(calls, (Ids{"lang de", "layout"}));
-  EXPECT_EQ(vm.densityMode(), PanelDensityMode::compact);
-  settle();
-  EXPECT_NE(layoutBytes(), before);
-}
-
 TEST_F(ControlCenterViewModelActionsTest, DensityCyclesThroughTheThreeModesAndResizesThePanel) {
   auto& vm = refreshedModel();
   vm.setDensityMode(PanelDensityMode::standard);
@@ -341,14 +173,6 @@ TEST_F(ControlCenterViewModelActionsTest, DensityCyclesThroughTheThreeModesAndRe
   EXPECT_EQ(vm.preferredPanelWidth(), 348);
   vm.cycleDensityMode();
   EXPECT_EQ(vm.densityMode(), PanelDensityMode::compact);
-}
-
-TEST_F(ControlCenterViewModelActionsTest, BlankFeedIsPublishedAsTypedButStoredEmpty) {
-  auto& vm = refreshedModel();
-  vm.setUpdateFeedURL("   ");
-  EXPECT_EQ(vm.updateFeedURL(), "   ");
-  EXPECT_EQ(vm.layoutStore().config().updateFeedURL, "");
-  EXPECT_EQ(nlohmann::json::parse(layoutBytes()).at("updateFeedURL"), "");
 }
 
 TEST_F(ControlCenterViewModelActionsTest, EnablingHidingOutsideApplicationsWarnsButStillSaves) {
@@ -378,64 +202,6 @@ TEST_F(ControlCenterViewModelActionsTest, EnablingHidingOutsideApplicationsWarns
   }
 }
 
-TEST_F(ControlCenterViewModelActionsTest, ANewToastReplacesTheTextAndRestartsItsLifetime) {
-  auto& vm = refreshedModel();
-  vm.showToast("first");
-  scheduler.advanceBy(1.0);
-  vm.showToast("second");
-  EXPECT_EQ(vm.toastMessage(), "second");
-  scheduler.advanceBy(3.1);
-  EXPECT_EQ(vm.toastMessage(), "second") << "the first toast's removal was cancelled";
-  scheduler.advanceBy(0.2);
-  EXPECT_EQ(vm.toastMessage(), std::nullopt);
-  EXPECT_EQ(announcements("toastMessage"), 3);
-  scheduler.advanceBy(10);
-  EXPECT_EQ(announcements("toastMessage"), 3);
-}
-
-TEST_F(ControlCenterViewModelActionsTest, PollingPublishesTrustChangesAndRefreshesWhenGranted) {
-  runAccessory(34, "com.example.echo", "Echo");
-  showStatusItem(34, "on");
-  auto& vm = refreshedModel();
-  vm.startPermissionPolling();
-  vm.startPermissionPolling();
-
-  scheduler.advanceBy(1.5);
-  EXPECT_EQ(scheduler.pendingMainTaskCount(), 1u) << "a new start replaces the timer";
-  EXPECT_EQ(announcements("isAccessibilityTrusted"), 0);
-  accessibility.setTrusted(true);
-  scheduler.advanceBy(1.0);
-  EXPECT_FALSE(vm.isAccessibilityTrusted());
-  scheduler.advanceBy(0.5);
-  EXPECT_TRUE(vm.isAccessibilityTrusted());
-  settle();
-  EXPECT_EQ(scansOf(34), 1u) << "granting trust refreshes with a scan";
-  EXPECT_EQ(itemOf("com.example.echo").liveStatusText, "on");
-
-  accessibility.setTrusted(false);
-  scheduler.advanceBy(1.5);
-  EXPECT_FALSE(vm.isAccessibilityTrusted()) << "polling goes on after trust was granted";
-
-  vm.stopPermissionPolling();
-  accessibility.setTrusted(true);
-  scheduler.advanceBy(6);
-  EXPECT_FALSE(vm.isAccessibilityTrusted());
-  EXPECT_EQ(scheduler.pendingMainTaskCount(), 0u);
-}
-
-TEST_F(ControlCenterViewModelActionsTest, PermissionRequestPromptsAndRereadsTrustOneSecondLater) {
-  auto& vm = refreshedModel();
-  vm.requestAccessibilityPermission();
-  EXPECT_EQ(accessibility.promptCount(), 1);
-  EXPECT_EQ(workspace.openedURLs(),
-            Ids{std::string(AccessibilityStatusScanner::accessibilitySettingsURL)});
-  accessibility.setTrusted(true);
-  scheduler.advanceBy(0.9);
-  EXPECT_FALSE(vm.isAccessibilityTrusted());
-  scheduler.advanceBy(0.2);
-  EXPECT_TRUE(vm.isAccessibilityTrusted());
-}
-
 TEST_F(ControlCenterViewModelActionsTest,
        PressingWithoutPermissionAsksForItAndOpensTheApplication) {
   auto& vm = refreshedModel();
@@ -446,7 +212,8 @@ TEST_F(ControlCenterViewModelActionsTest,
 
   EXPECT_EQ(dismissed, 1);
   EXPECT_FALSE(vm.isAccessibilityTrusted());
-  EXPECT_EQ(announcements("isAccessibilityTrusted"), 1) << "written even though it was false";
+  EXPECT_EQ(announcements(ViewModelProperty::isAccessibilityTrusted), 1)
+      << "written even though it was false";
   EXPECT_EQ(vm.toastMessage(), "Grant Accessibility to pop open native menus");
   EXPECT_EQ(accessibility.promptCount(), 1);
   EXPECT_EQ(workspace.openedURLs(),
@@ -504,18 +271,6 @@ TEST_F(ControlCenterViewModelActionsTest, QuittingAnItemRefreshesWithoutAScanASh
   EXPECT_TRUE(vm.isAccessibilityTrusted());
   settle();
   EXPECT_EQ(scansOf(30), 0u);
-}
-
-TEST_F(ControlCenterViewModelActionsTest, TemporaryExpandIsAnnouncedForTheEngineState) {
-  auto& vm = refreshedModel();
-  vm.toggleTemporaryExpand();
-  EXPECT_TRUE(vm.isTemporarilyExpanded());
-  EXPECT_EQ(announcements(ControlCenterViewModel::temporaryExpandProperty), 1);
-  scheduler.runReady();
-  EXPECT_EQ(vm.visibilityStatus(), Status::temporarilyExpanded());
-  vm.toggleTemporaryExpand();
-  EXPECT_FALSE(vm.isTemporarilyExpanded());
-  EXPECT_EQ(announcements(ControlCenterViewModel::temporaryExpandProperty), 2);
 }
 
 TEST_F(ControlCenterViewModelActionsTest, PreviewFixtureShowsTheGivenItemsAndIconsAsTheyAre) {

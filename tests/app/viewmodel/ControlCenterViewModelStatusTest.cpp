@@ -60,7 +60,7 @@ TEST_F(ControlCenterViewModelStatusTest, FollowsAnotherHostComingAndLeaving) {
 
   trayHosts.setAnotherHostShowsItems(true);
   EXPECT_TRUE(vm.isTrayShownElsewhere());
-  EXPECT_EQ(announcements("isTrayShownElsewhere"), 1);
+  EXPECT_EQ(announcements(ViewModelProperty::isTrayShownElsewhere), 1);
   EXPECT_EQ(vm.visibilityStatusText(), kShownElsewhere);
   // A later status of the hiding does not hide that the items are shown elsewhere.
   vm.visibilityStatus.set(VisibilityEngineStatus::active(5));
@@ -68,7 +68,7 @@ TEST_F(ControlCenterViewModelStatusTest, FollowsAnotherHostComingAndLeaving) {
 
   trayHosts.setAnotherHostShowsItems(false);
   EXPECT_FALSE(vm.isTrayShownElsewhere());
-  EXPECT_EQ(announcements("isTrayShownElsewhere"), 2);
+  EXPECT_EQ(announcements(ViewModelProperty::isTrayShownElsewhere), 2);
   EXPECT_EQ(vm.visibilityStatusText(), "Pell · 5 tucked");
 }
 

@@ -29,10 +29,14 @@ ControlCenterViewModel& ViewModelFixture::makeModel() {
   subscription_.cancel();
   model_.reset();
   model_ = std::make_unique<ControlCenterViewModel>(services());
+  recordAnnouncements(model_->changes);
+  return *model_;
+}
+
+void ViewModelFixture::recordAnnouncements(ChangeNotifier& notifier) {
   announced_.clear();
   subscription_ =
-      model_->changes.observe([this](std::string_view name) { announced_.emplace_back(name); });
-  return *model_;
+      notifier.observe([this](ViewModelProperty property) { announced_.push_back(property); });
 }
 
 void ViewModelFixture::writePreferences(
@@ -63,7 +67,7 @@ UserLayoutConfig ViewModelFixture::savedLayout() const {
   return decoded.value_or(UserLayoutConfig{});
 }
 
-int ViewModelFixture::announcements(std::string_view property) const {
+int ViewModelFixture::announcements(ViewModelProperty property) const {
   return static_cast<int>(std::count(announced_.begin(), announced_.end(), property));
 }
 
@@ -80,6 +84,33 @@ std::vector<std::string> ViewModelFixture::ids(const std::vector<MenuBarAppItem>
     result.push_back(item.bundleIdentifier);
   }
   return result;
+}
+
+std::vector<MenuBarAppItem> ViewModelFixture::oneItemOfEachKind() {
+  const auto item = [](std::string id, std::string name, ItemPlacement placement, bool running,
+                       std::optional<std::string> live = std::nullopt,
+                       std::optional<std::string> customTitle = std::nullopt) {
+    return MenuBarAppItem{.bundleIdentifier = std::move(id),
+                          .displayName = std::move(name),
+                          .customTitle = std::move(customTitle),
+                          .liveStatusText = std::move(live),
+                          .isRunning = running,
+                          .placement = placement};
+  };
+  return {
+      {.bundleIdentifier = "com.apple.clock",
+       .displayName = "Clock",
+       .isRunning = true,
+       .isSystemItem = true,
+       .placement = ItemPlacement::largeCard},
+      item("com.example.alpha", "Alpha", ItemPlacement::largeCard, true, "  42% \n"),
+      item("com.example.beta", "Beta", ItemPlacement::largeCard, false),
+      item("org.sample.gamma", "Gamma", ItemPlacement::circleButton, true, std::nullopt, "Gee"),
+      item("org.sample.delta", "Delta", ItemPlacement::circleButton, false),
+      item("com.example.echo", "Echo", ItemPlacement::pinnedTopBar, true),
+      item("com.example.foxtrot", "Foxtrot", ItemPlacement::hidden, true),
+      item("com.example.golf", "Golf", ItemPlacement::hidden, false),
+  };
 }
 
 }  // namespace testing

@@ -29,6 +29,8 @@ class ViewModelFixture : public ::testing::Test, public FakeViewModelPorts {
   // Creates the view model from the files as they are now and records its announcements.
   ControlCenterViewModel& makeModel();
   ControlCenterViewModel& model() { return *model_; }
+  // Records what `notifier` announces from now on, in place of what was recorded before.
+  void recordAnnouncements(ChangeNotifier& notifier);
 
   // --- sources ---
   void writePreferences(const std::vector<std::pair<std::string, std::int64_t>>& positions);
@@ -39,7 +41,7 @@ class ViewModelFixture : public ::testing::Test, public FakeViewModelPorts {
   // --- observations ---
   std::string layoutBytes() const;
   UserLayoutConfig savedLayout() const;
-  int announcements(std::string_view property) const;
+  int announcements(ViewModelProperty property) const;
   void clearAnnouncements() { announced_.clear(); }
   // How many scans have asked the application `pid` for its extras.
   std::size_t scansOf(std::int32_t pid) const;
@@ -47,10 +49,13 @@ class ViewModelFixture : public ::testing::Test, public FakeViewModelPorts {
   void settle() { scheduler.runUntilIdle(); }
 
   static std::vector<std::string> ids(const std::vector<MenuBarAppItem>& items);
+  // One item of each kind, in display order: a system item, then third-party cards, buttons,
+  // pinned and hidden items, running and stopped, with and without live texts and titles.
+  static std::vector<MenuBarAppItem> oneItemOfEachKind();
 
  private:
   std::unique_ptr<ControlCenterViewModel> model_;
-  std::vector<std::string> announced_;
+  std::vector<ViewModelProperty> announced_;
   ChangeNotifier::Subscription subscription_;
 };
 

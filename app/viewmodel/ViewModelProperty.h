@@ -1,0 +1,46 @@
+#pragma once
+
+namespace pellora {
+
+// What the view model and the panel's hover state announce as changed: one case per published
+// property, named like it, and two for changes that no published property carries. Observers
+// compare with these cases, so a property that does not exist fails to compile.
+enum class ViewModelProperty {
+  items,
+  isEditing,
+  searchText,
+  isSearchVisible,
+  settingsTab,
+  settingsSearchText,
+  editFilter,
+  renamingBundleID,
+  renameDraftText,
+  draggingBundleID,
+  targetedZoneID,
+  settingsHoveredCardID,
+  settingsOnlyRunning,
+  showInactiveDrawer,
+  visibilityStatus,
+  isAccessibilityTrusted,
+  isTrayShownElsewhere,
+  isTopBarHidingEnabled,
+  showInactiveApps,
+  statusIconName,
+  hotKeyEnabled,
+  densityMode,
+  language,
+  autoCheckUpdates,
+  updateFeedURL,
+  updateState,
+  isPanelPresented,
+  isSettingsWindowVisible,
+  toastMessage,
+  hoveredBundleID,
+  hoveredControlID,
+  // New icons were decoded; no published property holds them.
+  icons,
+  // The visibility engine's temporary expand was toggled; read `isTemporarilyExpanded` again.
+  isTemporarilyExpanded,
+};
+
+}  // namespace pellora
