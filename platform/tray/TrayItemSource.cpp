@@ -53,9 +53,10 @@ struct TrayItemSource::Record {
   bool readAgain = false;
 };
 
-TrayItemSource::TrayItemSource(QDBusConnection connection, QObject* parent)
+TrayItemSource::TrayItemSource(QDBusConnection connection, Role role, QObject* parent)
     : QObject(parent),
       connection_(std::move(connection)),
+      role_(role),
       ownProcess_(static_cast<std::int32_t>(getpid())),
       snapshot_(std::make_shared<const std::vector<TrayItem>>()) {
   ownerWatcher_.setConnection(connection_);
@@ -80,10 +81,12 @@ void TrayItemSource::start() {
     return;
   }
   subscribeToItemSignals();
-  hostName_ = QStringLiteral("org.kde.StatusNotifierHost-%1-%2")
-                  .arg(getpid())
-                  .arg(hostCounter.fetch_add(1) + 1);
-  connection_.registerService(hostName_);
+  if (role_ == Role::host) {
+    hostName_ = QStringLiteral("org.kde.StatusNotifierHost-%1-%2")
+                    .arg(getpid())
+                    .arg(hostCounter.fetch_add(1) + 1);
+    connection_.registerService(hostName_);
+  }
   joinWatcher();
 }
 
@@ -101,7 +104,7 @@ void TrayItemSource::subscribeToItemSignals() {
 }
 
 void TrayItemSource::joinWatcher() {
-  if (!watcher_) {
+  if (!watcher_ && role_ == Role::host) {
     auto watcher = std::make_unique<StatusNotifierWatcher>(connection_, this);
     if (watcher->start()) {
       watcher_ = watcher.release();
@@ -132,6 +135,9 @@ void TrayItemSource::joinWatcher() {
 }
 
 void TrayItemSource::registerHost() {
+  if (role_ == Role::reader) {
+    return;
+  }
   auto message = QDBusMessage::createMethodCall(kWatcherService, kWatcherPath, kWatcherInterface,
                                                 QStringLiteral("RegisterStatusNotifierHost"));
   message << hostName_;
@@ -143,11 +149,10 @@ void TrayItemSource::readForeignWatcherList() {
   auto message = QDBusMessage::createMethodCall(kWatcherService, kWatcherPath, kPropertiesInterface,
                                                 QStringLiteral("Get"));
   message << kWatcherInterface << QStringLiteral("RegisteredStatusNotifierItems");
-  auto* call = new QDBusPendingCallWatcher(
-      connection_.asyncCall(message, itemCallTimeoutMilliseconds), this);
-  connect(call, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* done) {
-    done->deleteLater();
-    QDBusPendingReply<QDBusVariant> reply = *done;
+  // Reading the list must not start a watcher the bus knows how to launch.
+  message.setAutoStartService(false);
+  callAsync(message, [this](const QDBusPendingCall& done) {
+    QDBusPendingReply<QDBusVariant> reply = done;
     if (reply.isError()) {
       return;
     }
@@ -164,6 +169,10 @@ void TrayItemSource::watcherOwnerChanged(const QString&, const QString&, const Q
   // The watcher went away or was replaced: serve it ourselves if no one does, and let the new
   // one know this host. Items register again with the new watcher on their own.
   QTimer::singleShot(0, this, [this, replaced = !newOwner.isEmpty()] {
+    // A reader never serves the watcher; the items come back with the next one.
+    if (!replaced && role_ == Role::reader) {
+      return;
+    }
     if (!replaced) {
       foreignWatcher_ = false;
       joinWatcher();
@@ -201,16 +210,12 @@ void TrayItemSource::track(const QString& entry, const TrayItemAddress& address)
   auto message = QDBusMessage::createMethodCall(kBusService, kBusPath, kBusService,
                                                 QStringLiteral("GetNameOwner"));
   message << address.service;
-  auto* call = new QDBusPendingCallWatcher(
-      connection_.asyncCall(message, itemCallTimeoutMilliseconds), this);
-  connect(call, &QDBusPendingCallWatcher::finished, this,
-          [this, entry, address](QDBusPendingCallWatcher* done) {
-            done->deleteLater();
-            QDBusPendingReply<QString> reply = *done;
-            if (!reply.isError()) {
-              trackResolved(entry, {reply.value(), address.path});
-            }
-          });
+  callAsync(message, [this, entry, address](const QDBusPendingCall& done) {
+    QDBusPendingReply<QString> reply = done;
+    if (!reply.isError()) {
+      trackResolved(entry, {reply.value(), address.path});
+    }
+  });
 }
 
 void TrayItemSource::trackResolved(const QString& entry, const TrayItemAddress& address) {
@@ -246,23 +251,19 @@ void TrayItemSource::readOwnerProcess(const QString& key) {
   auto message = QDBusMessage::createMethodCall(kBusService, kBusPath, kBusService,
                                                 QStringLiteral("GetConnectionUnixProcessID"));
   message << service;
-  auto* call = new QDBusPendingCallWatcher(
-      connection_.asyncCall(message, itemCallTimeoutMilliseconds), this);
-  connect(call, &QDBusPendingCallWatcher::finished, this,
-          [this, service](QDBusPendingCallWatcher* done) {
-            done->deleteLater();
-            QDBusPendingReply<uint> reply = *done;
-            auto waiting = ownerLookups_.extract(service);
-            // An error means the connection is gone; its departure removes the records.
-            if (waiting.empty() || reply.isError()) {
-              return;
-            }
-            const auto pid = static_cast<std::int32_t>(reply.value());
-            ownerProcesses_[service] = pid;
-            for (const QString& key : waiting.mapped()) {
-              setOwnerProcess(key, pid);
-            }
-          });
+  callAsync(message, [this, service](const QDBusPendingCall& done) {
+    QDBusPendingReply<uint> reply = done;
+    auto waiting = ownerLookups_.extract(service);
+    // An error means the connection is gone; its departure removes the records.
+    if (waiting.empty() || reply.isError()) {
+      return;
+    }
+    const auto pid = static_cast<std::int32_t>(reply.value());
+    ownerProcesses_[service] = pid;
+    for (const QString& key : waiting.mapped()) {
+      setOwnerProcess(key, pid);
+    }
+  });
 }
 
 void TrayItemSource::setOwnerProcess(const QString& key, std::int32_t pid) {
@@ -287,26 +288,22 @@ void TrayItemSource::readAll(const QString& key) {
       QDBusMessage::createMethodCall(record.item.address.service, record.item.address.path,
                                      kPropertiesInterface, QStringLiteral("GetAll"));
   message << kItemInterface;
-  auto* call = new QDBusPendingCallWatcher(
-      connection_.asyncCall(message, itemCallTimeoutMilliseconds), this);
-  connect(call, &QDBusPendingCallWatcher::finished, this,
-          [this, key](QDBusPendingCallWatcher* done) {
-            done->deleteLater();
-            const auto record = records_.find(key);
-            if (record == records_.end()) {
-              return;
-            }
-            QDBusPendingReply<QVariantMap> reply = *done;
-            if (reply.isError() && !isTimeout(reply.error())) {
-              readEachProperty(key);
-              return;
-            }
-            if (!reply.isError()) {
-              setProperties(*record->second, TrayPropertyDecoding::decode(reply.value()));
-            }
-            // An item that did not answer stays unlisted until its next change signal.
-            finishRead(key);
-          });
+  callAsync(message, [this, key](const QDBusPendingCall& done) {
+    const auto record = records_.find(key);
+    if (record == records_.end()) {
+      return;
+    }
+    QDBusPendingReply<QVariantMap> reply = done;
+    if (reply.isError() && !isTimeout(reply.error())) {
+      readEachProperty(key);
+      return;
+    }
+    if (!reply.isError()) {
+      setProperties(*record->second, TrayPropertyDecoding::decode(reply.value()));
+    }
+    // An item that did not answer stays unlisted until its next change signal.
+    finishRead(key);
+  });
 }
 
 void TrayItemSource::readEachProperty(const QString& key) {
@@ -317,26 +314,22 @@ void TrayItemSource::readEachProperty(const QString& key) {
     auto message = QDBusMessage::createMethodCall(address.service, address.path,
                                                   kPropertiesInterface, QStringLiteral("Get"));
     message << kItemInterface << QString::fromLatin1(name);
-    auto* call = new QDBusPendingCallWatcher(
-        connection_.asyncCall(message, itemCallTimeoutMilliseconds), this);
-    connect(call, &QDBusPendingCallWatcher::finished, this,
-            [this, key, remaining, collected, name](QDBusPendingCallWatcher* done) {
-              done->deleteLater();
-              QDBusPendingReply<QDBusVariant> reply = *done;
-              if (!reply.isError()) {
-                collected->insert(QString::fromLatin1(name), reply.value().variant());
-              }
-              if (--*remaining > 0) {
-                return;
-              }
-              const auto record = records_.find(key);
-              if (record == records_.end()) {
-                return;
-              }
-              // Missing properties keep their defaults; the item is kept.
-              setProperties(*record->second, TrayPropertyDecoding::decode(*collected));
-              finishRead(key);
-            });
+    callAsync(message, [this, key, remaining, collected, name](const QDBusPendingCall& done) {
+      QDBusPendingReply<QDBusVariant> reply = done;
+      if (!reply.isError()) {
+        collected->insert(QString::fromLatin1(name), reply.value().variant());
+      }
+      if (--*remaining > 0) {
+        return;
+      }
+      const auto record = records_.find(key);
+      if (record == records_.end()) {
+        return;
+      }
+      // Missing properties keep their defaults; the item is kept.
+      setProperties(*record->second, TrayPropertyDecoding::decode(*collected));
+      finishRead(key);
+    });
   }
 }
 
@@ -353,18 +346,14 @@ void TrayItemSource::readTitle(const QString& key) {
   auto message = QDBusMessage::createMethodCall(address.service, address.path, kPropertiesInterface,
                                                 QStringLiteral("Get"));
   message << kItemInterface << QStringLiteral("Title");
-  auto* call = new QDBusPendingCallWatcher(
-      connection_.asyncCall(message, itemCallTimeoutMilliseconds), this);
-  connect(call, &QDBusPendingCallWatcher::finished, this,
-          [this, key](QDBusPendingCallWatcher* done) {
-            done->deleteLater();
-            QDBusPendingReply<QDBusVariant> reply = *done;
-            const auto record = records_.find(key);
-            if (record == records_.end() || reply.isError()) {
-              return;
-            }
-            applyProperty(*record->second, QStringLiteral("Title"), reply.value().variant());
-          });
+  callAsync(message, [this, key](const QDBusPendingCall& done) {
+    QDBusPendingReply<QDBusVariant> reply = done;
+    const auto record = records_.find(key);
+    if (record == records_.end() || reply.isError()) {
+      return;
+    }
+    applyProperty(*record->second, QStringLiteral("Title"), reply.value().variant());
+  });
 }
 
 void TrayItemSource::itemSignal(const QDBusMessage& message) {
@@ -494,6 +483,20 @@ void TrayItemSource::callItem(const TrayItemAddress& address, const char* method
                                                 QString::fromLatin1(method));
   message << x << y;
   connection_.send(message);
+}
+
+void TrayItemSource::callAsync(const QDBusMessage& message,
+                               std::function<void(const QDBusPendingCall&)> onReply) {
+  ++callsInFlight_;
+  auto* call = new QDBusPendingCallWatcher(
+      connection_.asyncCall(message, itemCallTimeoutMilliseconds), this);
+  connect(call, &QDBusPendingCallWatcher::finished, this,
+          [this, onReply = std::move(onReply)](QDBusPendingCallWatcher* done) {
+            done->deleteLater();
+            onReply(*done);
+            // After the handler, so that the reads it starts keep the count above zero.
+            --callsInFlight_;
+          });
 }
 
 void TrayItemSource::activate(const TrayItemAddress& address, int x, int y) const {
