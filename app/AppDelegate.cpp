@@ -38,11 +38,11 @@ bool contains(const Rect& rect, Point point) {
 
 }  // namespace
 
-AppDelegate::AppDelegate(Dependencies dependencies, ControlCenterViewModel::Services services)
-    : dependencies_(dependencies),
-      ownBundleIdentifier_(services.ownBundleIdentifier),
-      viewModel_(std::make_unique<ControlCenterViewModel>(std::move(services))),
-      hotKeyManager_(dependencies.hotKeys, dependencies.scheduler, dependencies.log) {}
+AppDelegate::AppDelegate(Dependencies dependencies,
+                         std::unique_ptr<ControlCenterViewModel> viewModel)
+    : dependencies_(std::move(dependencies)),
+      viewModel_(std::move(viewModel)),
+      hotKeyManager_(dependencies_.hotKeys, dependencies_.scheduler, dependencies_.log) {}
 
 AppDelegate::~AppDelegate() = default;
 
@@ -259,7 +259,7 @@ void AppDelegate::perform(StatusMenuAction action) {
 void AppDelegate::rememberFrontmostApplication() {
   for (const auto& application : dependencies_.workspace.runningApplications()) {
     if (application->isActive()) {
-      if (application->bundleIdentifier() != ownBundleIdentifier_) {
+      if (application->bundleIdentifier() != dependencies_.ownBundleIdentifier) {
         previousFrontmostApp_ = application;
       }
       return;

@@ -43,6 +43,8 @@ class AppDelegate {
     HotKeyEventManager& hotKeys;
     RunningApplicationsObserver& runningApplications;
     SystemLog& log;
+    // The program's own bundle, never taken for the application to go back to.
+    std::optional<std::string> ownBundleIdentifier;
   };
 
   static constexpr double kRefreshDebounceSeconds = 0.5;
@@ -55,8 +57,8 @@ class AppDelegate {
   static constexpr double kPanelChrome = 2 * PanelWindow::outerShadowPadding;
   static constexpr double kInitialContentHeight = 300;
 
-  // Creates the view model; nothing is shown or observed until the launch.
-  AppDelegate(Dependencies dependencies, ControlCenterViewModel::Services services);
+  // Takes the view model for the whole run; nothing is shown or observed until the launch.
+  AppDelegate(Dependencies dependencies, std::unique_ptr<ControlCenterViewModel> viewModel);
   ~AppDelegate();
   AppDelegate(const AppDelegate&) = delete;
   AppDelegate& operator=(const AppDelegate&) = delete;
@@ -94,7 +96,6 @@ class AppDelegate {
   void releaseUnusedMemorySoon();
 
   Dependencies dependencies_;
-  std::optional<std::string> ownBundleIdentifier_;
   // Before the windows, which show it and so must go first.
   std::unique_ptr<ControlCenterViewModel> viewModel_;
   std::unique_ptr<StatusItem> statusItem_;

@@ -7,8 +7,6 @@
 
 #include "app/FloatingControlPanel.h"
 #include "app/TrayStatusItem.h"
-#include "app/views/panel/ControlCenterPanelView.h"
-#include "app/views/settings/SettingsWindowController.h"
 #include "platform/process/ProcessHeap.h"
 #include "platform/qt/QtScreenList.h"
 
@@ -38,13 +36,13 @@ std::unique_ptr<PanelWindow> QtApplicationHost::createPanel(ControlCenterViewMod
                                                             PanelHoverState& hoverState,
                                                             Size size) {
   auto panel = std::make_unique<FloatingControlPanel>(size);
-  panel->setContentWidget(new ControlCenterPanelView(viewModel, &hoverState));
+  panel->setContentWidget(views_.makePanelContent(viewModel, hoverState));
   return panel;
 }
 
 std::unique_ptr<SettingsWindow> QtApplicationHost::createSettingsWindow(
     ControlCenterViewModel& viewModel) {
-  return std::make_unique<SettingsWindowController>(viewModel, scheduler_);
+  return views_.makeSettingsWindow(viewModel);
 }
 
 Point QtApplicationHost::mouseLocation() const {

@@ -1,16 +1,24 @@
 #pragma once
 
+#include <functional>
+
 #include "app/ApplicationHost.h"
-#include "core/runtime/Scheduler.h"
+
+class QWidget;
 
 namespace pellora {
 
 // The application object of Qt Widgets: a tray icon for the status item, a pop-up window for
-// the panel, the pointer from the cursor.
+// the panel, the pointer from the cursor. The views inside the windows come from its owner.
 class QtApplicationHost final : public ApplicationHost {
  public:
-  // The settings window runs its delayed steps on `scheduler`, which must outlive the host.
-  explicit QtApplicationHost(Scheduler& scheduler) : scheduler_(scheduler) {}
+  struct Views {
+    // The panel's content; the panel window takes ownership.
+    std::function<QWidget*(ControlCenterViewModel&, PanelHoverState&)> makePanelContent;
+    std::function<std::unique_ptr<SettingsWindow>(ControlCenterViewModel&)> makeSettingsWindow;
+  };
+
+  explicit QtApplicationHost(Views views) : views_(std::move(views)) {}
 
   void setAccessoryActivationPolicy() override;
   int beginActivity(const std::string& reason) override;
@@ -24,7 +32,7 @@ class QtApplicationHost final : public ApplicationHost {
   void terminate() override;
 
  private:
-  Scheduler& scheduler_;
+  Views views_;
   int nextActivity_ = 1;
 };
 

@@ -18,7 +18,7 @@ struct ScreenshotExportError {
   static ScreenshotExportError pngEncodingFailed() {
     return {std::string(exporterDomain), pngEncodingFailedCode, "PNG encoding failed"};
   }
-  // The export was given no view to draw a screen with.
+  // The export was given no view, or no view model, to draw a screen with.
   static ScreenshotExportError missingView() {
     return {std::string(exporterDomain), missingViewCode, "No view to draw the screens with"};
   }

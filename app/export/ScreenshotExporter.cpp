@@ -11,7 +11,6 @@
 #include "app/export/AppearanceOverride.h"
 #include "app/export/KanbanWindowOverlayRender.h"
 #include "app/export/PanelOverlayRender.h"
-#include "app/export/PreviewViewModelFactory.h"
 #include "core/runtime/RandomUUID.h"
 
 namespace pellora {
@@ -108,7 +107,7 @@ class ShotWriter {
       : folder_(folder), layoutFile_(layoutFile), content_(content) {}
 
   std::optional<ScreenshotExportError> writeAll() {
-    if (!content_.makePanelView || !content_.makeSettingsView) {
+    if (!content_.makePanelView || !content_.makeSettingsView || !content_.makeViewModel) {
       return ScreenshotExportError::missingView();
     }
     fixture_ = ScreenshotExporter::buildCuratedPublicFixture();
@@ -126,15 +125,7 @@ class ShotWriter {
 
  private:
   std::unique_ptr<ControlCenterViewModel> makeViewModel(AppLanguage language) {
-    std::unique_ptr<ControlCenterViewModel> model;
-    if (content_.makeViewModel) {
-      model = content_.makeViewModel(layoutFile_);
-    } else {
-      if (!defaultModels_) {
-        defaultModels_ = std::make_unique<PreviewViewModelFactory>();
-      }
-      model = defaultModels_->make(layoutFile_);
-    }
+    auto model = content_.makeViewModel(layoutFile_);
     model->loadPreviewFixture(fixture_.items, fixture_.icons, language);
     return model;
   }
@@ -167,8 +158,6 @@ class ShotWriter {
   const fs::path& layoutFile_;
   const ScreenshotExporter::Content& content_;
   ScreenshotExporter::Fixture fixture_;
-  // Made on first use; the view models made from it live only while one image is drawn.
-  std::unique_ptr<PreviewViewModelFactory> defaultModels_;
 };
 
 }  // namespace

@@ -40,7 +40,7 @@ class ScreenshotExporter {
     ViewFactory makePanelView;
     // The settings window's content.
     ViewFactory makeSettingsView;
-    // Empty: view models over this platform's stand-ins (PreviewViewModelFactory).
+    // The view models the views show; the export fills each with the sample items.
     ViewModelFactory makeViewModel;
     // Where the scratch layout folder goes; empty: the system's temporary folder.
     std::filesystem::path temporaryFolder;

@@ -33,17 +33,19 @@ namespace pellora {
 class TrayAssembly {
  public:
   // `workspace` and `accessibility` are the platform's own and must outlive the assembly;
-  // `presenter` (may be null) shows exported menus.
+  // `presenter` (may be null) shows exported menus. A reader only reads the items (see
+  // `TrayItemSource::Role`).
   TrayAssembly(Workspace& workspace, AccessibilityService& accessibility,
                TrayMenuPresenter* presenter,
                QDBusConnection connection = QDBusConnection::sessionBus(),
-               std::shared_ptr<DesktopEntryIndex> entries = defaultEntries());
+               std::shared_ptr<DesktopEntryIndex> entries = defaultEntries(),
+               TrayItemSource::Role role = TrayItemSource::Role::host);
 
   static std::shared_ptr<DesktopEntryIndex> defaultEntries();
   // The desktop's icon theme; read on the main thread, where the toolkit knows its name.
   static std::shared_ptr<const IconTheme> defaultIconTheme();
 
-  // Becomes the session's watcher when there is none and registers as a host. Start it after
+  // A host becomes the session's watcher when there is none and registers as a host. Start it after
   // the program's own status icon exists: the toolkit picks that icon's protocol when it is made,
   // and with this program as the only host the icon would be shown by nobody but itself.
   void start();

@@ -53,9 +53,10 @@ struct TrayItemSource::Record {
   bool readAgain = false;
 };
 
-TrayItemSource::TrayItemSource(QDBusConnection connection, QObject* parent)
+TrayItemSource::TrayItemSource(QDBusConnection connection, Role role, QObject* parent)
     : QObject(parent),
       connection_(std::move(connection)),
+      role_(role),
       ownProcess_(static_cast<std::int32_t>(getpid())),
       snapshot_(std::make_shared<const std::vector<TrayItem>>()) {
   ownerWatcher_.setConnection(connection_);
@@ -80,10 +81,12 @@ void TrayItemSource::start() {
     return;
   }
   subscribeToItemSignals();
-  hostName_ = QStringLiteral("org.kde.StatusNotifierHost-%1-%2")
-                  .arg(getpid())
-                  .arg(hostCounter.fetch_add(1) + 1);
-  connection_.registerService(hostName_);
+  if (role_ == Role::host) {
+    hostName_ = QStringLiteral("org.kde.StatusNotifierHost-%1-%2")
+                    .arg(getpid())
+                    .arg(hostCounter.fetch_add(1) + 1);
+    connection_.registerService(hostName_);
+  }
   joinWatcher();
 }
 
@@ -101,7 +104,7 @@ void TrayItemSource::subscribeToItemSignals() {
 }
 
 void TrayItemSource::joinWatcher() {
-  if (!watcher_) {
+  if (!watcher_ && role_ == Role::host) {
     auto watcher = std::make_unique<StatusNotifierWatcher>(connection_, this);
     if (watcher->start()) {
       watcher_ = watcher.release();
@@ -132,6 +135,9 @@ void TrayItemSource::joinWatcher() {
 }
 
 void TrayItemSource::registerHost() {
+  if (role_ == Role::reader) {
+    return;
+  }
   auto message = QDBusMessage::createMethodCall(kWatcherService, kWatcherPath, kWatcherInterface,
                                                 QStringLiteral("RegisterStatusNotifierHost"));
   message << hostName_;
@@ -143,16 +149,17 @@ void TrayItemSource::readForeignWatcherList() {
   auto message = QDBusMessage::createMethodCall(kWatcherService, kWatcherPath, kPropertiesInterface,
                                                 QStringLiteral("Get"));
   message << kWatcherInterface << QStringLiteral("RegisteredStatusNotifierItems");
-  callWithAnswer(connection_, message, itemCallTimeoutMilliseconds, this,
-                 [this](const QDBusPendingCall& answer) {
-                   QDBusPendingReply<QDBusVariant> reply = answer;
-                   if (reply.isError()) {
-                     return;
-                   }
-                   for (const QString& entry : reply.value().variant().toStringList()) {
-                     itemRegistered(entry);
-                   }
-                 });
+  // Reading the list must not start a watcher the bus knows how to launch.
+  message.setAutoStartService(false);
+  callAsync(message, [this](const QDBusPendingCall& answer) {
+    QDBusPendingReply<QDBusVariant> reply = answer;
+    if (reply.isError()) {
+      return;
+    }
+    for (const QString& entry : reply.value().variant().toStringList()) {
+      itemRegistered(entry);
+    }
+  });
 }
 
 void TrayItemSource::watcherOwnerChanged(const QString&, const QString&, const QString& newOwner) {
@@ -162,6 +169,10 @@ void TrayItemSource::watcherOwnerChanged(const QString&, const QString&, const Q
   // The watcher went away or was replaced: serve it ourselves if no one does, and let the new
   // one know this host. Items register again with the new watcher on their own.
   QTimer::singleShot(0, this, [this, replaced = !newOwner.isEmpty()] {
+    // A reader never serves the watcher; the items come back with the next one.
+    if (!replaced && role_ == Role::reader) {
+      return;
+    }
     if (!replaced) {
       foreignWatcher_ = false;
       joinWatcher();
@@ -199,13 +210,12 @@ void TrayItemSource::track(const QString& entry, const TrayItemAddress& address)
   auto message = QDBusMessage::createMethodCall(kBusService, kBusPath, kBusService,
                                                 QStringLiteral("GetNameOwner"));
   message << address.service;
-  callWithAnswer(connection_, message, itemCallTimeoutMilliseconds, this,
-                 [this, entry, address](const QDBusPendingCall& answer) {
-                   QDBusPendingReply<QString> reply = answer;
-                   if (!reply.isError()) {
-                     trackResolved(entry, {reply.value(), address.path});
-                   }
-                 });
+  callAsync(message, [this, entry, address](const QDBusPendingCall& answer) {
+    QDBusPendingReply<QString> reply = answer;
+    if (!reply.isError()) {
+      trackResolved(entry, {reply.value(), address.path});
+    }
+  });
 }
 
 void TrayItemSource::trackResolved(const QString& entry, const TrayItemAddress& address) {
@@ -241,20 +251,19 @@ void TrayItemSource::readOwnerProcess(const QString& key) {
   auto message = QDBusMessage::createMethodCall(kBusService, kBusPath, kBusService,
                                                 QStringLiteral("GetConnectionUnixProcessID"));
   message << service;
-  callWithAnswer(connection_, message, itemCallTimeoutMilliseconds, this,
-                 [this, service](const QDBusPendingCall& answer) {
-                   QDBusPendingReply<uint> reply = answer;
-                   auto lookup = ownerLookups_.extract(service);
-                   // An error means the connection is gone; its departure removes the records.
-                   if (lookup.empty() || reply.isError()) {
-                     return;
-                   }
-                   const auto pid = static_cast<std::int32_t>(reply.value());
-                   ownerProcesses_[service] = pid;
-                   for (const QString& waitingKey : lookup.mapped()) {
-                     setOwnerProcess(waitingKey, pid);
-                   }
-                 });
+  callAsync(message, [this, service](const QDBusPendingCall& answer) {
+    QDBusPendingReply<uint> reply = answer;
+    auto lookup = ownerLookups_.extract(service);
+    // An error means the connection is gone; its departure removes the records.
+    if (lookup.empty() || reply.isError()) {
+      return;
+    }
+    const auto pid = static_cast<std::int32_t>(reply.value());
+    ownerProcesses_[service] = pid;
+    for (const QString& waitingKey : lookup.mapped()) {
+      setOwnerProcess(waitingKey, pid);
+    }
+  });
 }
 
 void TrayItemSource::setOwnerProcess(const QString& key, std::int32_t pid) {
@@ -279,23 +288,22 @@ void TrayItemSource::readAll(const QString& key) {
       QDBusMessage::createMethodCall(record.item.address.service, record.item.address.path,
                                      kPropertiesInterface, QStringLiteral("GetAll"));
   message << kItemInterface;
-  callWithAnswer(connection_, message, itemCallTimeoutMilliseconds, this,
-                 [this, key](const QDBusPendingCall& answer) {
-                   const auto found = records_.find(key);
-                   if (found == records_.end()) {
-                     return;
-                   }
-                   QDBusPendingReply<QVariantMap> reply = answer;
-                   if (reply.isError() && !isTimeout(reply.error())) {
-                     readEachProperty(key);
-                     return;
-                   }
-                   if (!reply.isError()) {
-                     setProperties(*found->second, TrayPropertyDecoding::decode(reply.value()));
-                   }
-                   // An item that did not answer stays unlisted until its next change signal.
-                   finishRead(key);
-                 });
+  callAsync(message, [this, key](const QDBusPendingCall& answer) {
+    const auto found = records_.find(key);
+    if (found == records_.end()) {
+      return;
+    }
+    QDBusPendingReply<QVariantMap> reply = answer;
+    if (reply.isError() && !isTimeout(reply.error())) {
+      readEachProperty(key);
+      return;
+    }
+    if (!reply.isError()) {
+      setProperties(*found->second, TrayPropertyDecoding::decode(reply.value()));
+    }
+    // An item that did not answer stays unlisted until its next change signal.
+    finishRead(key);
+  });
 }
 
 void TrayItemSource::readEachProperty(const QString& key) {
@@ -306,23 +314,22 @@ void TrayItemSource::readEachProperty(const QString& key) {
     auto message = QDBusMessage::createMethodCall(address.service, address.path,
                                                   kPropertiesInterface, QStringLiteral("Get"));
     message << kItemInterface << QString::fromLatin1(name);
-    callWithAnswer(connection_, message, itemCallTimeoutMilliseconds, this,
-                   [this, key, remaining, collected, name](const QDBusPendingCall& answer) {
-                     QDBusPendingReply<QDBusVariant> reply = answer;
-                     if (!reply.isError()) {
-                       collected->insert(QString::fromLatin1(name), reply.value().variant());
-                     }
-                     if (--*remaining > 0) {
-                       return;
-                     }
-                     const auto record = records_.find(key);
-                     if (record == records_.end()) {
-                       return;
-                     }
-                     // Missing properties keep their defaults; the item is kept.
-                     setProperties(*record->second, TrayPropertyDecoding::decode(*collected));
-                     finishRead(key);
-                   });
+    callAsync(message, [this, key, remaining, collected, name](const QDBusPendingCall& answer) {
+      QDBusPendingReply<QDBusVariant> reply = answer;
+      if (!reply.isError()) {
+        collected->insert(QString::fromLatin1(name), reply.value().variant());
+      }
+      if (--*remaining > 0) {
+        return;
+      }
+      const auto record = records_.find(key);
+      if (record == records_.end()) {
+        return;
+      }
+      // Missing properties keep their defaults; the item is kept.
+      setProperties(*record->second, TrayPropertyDecoding::decode(*collected));
+      finishRead(key);
+    });
   }
 }
 
@@ -339,15 +346,14 @@ void TrayItemSource::readTitle(const QString& key) {
   auto message = QDBusMessage::createMethodCall(address.service, address.path, kPropertiesInterface,
                                                 QStringLiteral("Get"));
   message << kItemInterface << QStringLiteral("Title");
-  callWithAnswer(connection_, message, itemCallTimeoutMilliseconds, this,
-                 [this, key](const QDBusPendingCall& answer) {
-                   QDBusPendingReply<QDBusVariant> reply = answer;
-                   const auto record = records_.find(key);
-                   if (record == records_.end() || reply.isError()) {
-                     return;
-                   }
-                   applyProperty(*record->second, QStringLiteral("Title"), reply.value().variant());
-                 });
+  callAsync(message, [this, key](const QDBusPendingCall& answer) {
+    QDBusPendingReply<QDBusVariant> reply = answer;
+    const auto record = records_.find(key);
+    if (record == records_.end() || reply.isError()) {
+      return;
+    }
+    applyProperty(*record->second, QStringLiteral("Title"), reply.value().variant());
+  });
 }
 
 void TrayItemSource::itemSignal(const QDBusMessage& message) {
@@ -477,6 +483,17 @@ void TrayItemSource::callItem(const TrayItemAddress& address, const char* method
                                                 QString::fromLatin1(method));
   message << x << y;
   connection_.send(message);
+}
+
+void TrayItemSource::callAsync(const QDBusMessage& message,
+                               std::function<void(const QDBusPendingCall&)> onReply) {
+  ++callsInFlight_;
+  callWithAnswer(connection_, message, itemCallTimeoutMilliseconds, this,
+                 [this, onReply = std::move(onReply)](const QDBusPendingCall& answer) {
+                   onReply(answer);
+                   // After the handler, so that the reads it starts keep the count above zero.
+                   --callsInFlight_;
+                 });
 }
 
 void TrayItemSource::activate(const TrayItemAddress& address, int x, int y) const {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <QDBusConnection>
+#include <QDBusPendingCall>
 #include <QDBusServiceWatcher>
 #include <QObject>
 
@@ -18,11 +19,12 @@ namespace pellora {
 
 class StatusNotifierWatcher;
 
-// The desktop's tray items. On `start` it becomes the session's watcher when none is on the
-// bus, registers as a host either way, and then follows the watcher's list, each item's change
-// signals and item connections leaving the bus. Every read of an item is asynchronous with a
-// time limit, so a slow or hung item delays only itself. An item is listed once its properties
-// and its owner process are known; items of this process (its own tray icon) never are.
+// The desktop's tray items. On `start` a host becomes the session's watcher when none is on the
+// bus and registers as a host either way; a reader does neither. Both then follow the watcher's
+// list, each item's change signals and item connections leaving the bus. Every read of an item is
+// asynchronous with a time limit, so a slow or hung item delays only itself. An item is listed
+// once its properties and its owner process are known; items of this process (its own tray icon)
+// never are.
 //
 // Threading: construct, start and destroy on the main thread, whose Qt event loop delivers
 // the bus traffic. `snapshot` and the item calls (`activate`, ...) may be used from any thread.
@@ -34,10 +36,24 @@ class TrayItemSource final : public QObject {
   static constexpr int itemCallTimeoutMilliseconds = 500;
   using Snapshot = std::shared_ptr<const std::vector<TrayItem>>;
 
-  explicit TrayItemSource(QDBusConnection connection, QObject* parent = nullptr);
+  // What the source is to the other programs on the bus.
+  enum class Role {
+    // Shows the items: serves the watcher when no one does and registers as a host, so items
+    // and other hosts take it into account.
+    host,
+    // Only reads the items the watcher lists: takes no name and registers nothing, so a program
+    // hosting the items sees no difference. Without a watcher on the bus it lists nothing.
+    reader,
+  };
+
+  explicit TrayItemSource(QDBusConnection connection, Role role = Role::host,
+                          QObject* parent = nullptr);
   ~TrayItemSource() override;
 
   void start();
+  // Whether answers from the bus are still awaited (the watcher's list, an item's owner or
+  // properties) or a change of the list is not yet published.
+  bool isReading() const { return callsInFlight_ > 0 || publishScheduled_; }
 
   // The listed items in registration order.
   Snapshot snapshot() const;
@@ -95,8 +111,11 @@ class TrayItemSource final : public QObject {
   void schedulePublish();
   void publish();
   void callItem(const TrayItemAddress& address, const char* method, int x, int y) const;
+  // Sends `message` with the item time limit; `onReply` gets the answer or the error.
+  void callAsync(const QDBusMessage& message, std::function<void(const QDBusPendingCall&)> onReply);
 
   QDBusConnection connection_;
+  const Role role_;
   QDBusServiceWatcher ownerWatcher_;
   QDBusServiceWatcher watcherWatcher_;
   StatusNotifierWatcher* watcher_ = nullptr;
@@ -110,6 +129,7 @@ class TrayItemSource final : public QObject {
   std::map<QString, std::vector<QString>> ownerLookups_;
   std::uint64_t nextSequence_ = 0;
   bool publishScheduled_ = false;
+  int callsInFlight_ = 0;
   std::int32_t ownProcess_;
   std::function<void()> itemsChanged_;
   std::function<void()> hostsChanged_;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/export/PreviewViewModelFactory.h"
+#include "app/composition/ExportGraph.h"
 #include "app/export/ScreenshotExporter.h"
 #include "core/l10n/L10n.h"
 #include "support/TemporaryDirectory.h"
@@ -48,7 +48,7 @@ class ExportedShots : public ::testing::Test {
     content.makeViewModel = [](const fs::path& layoutFile) {
       state_->layoutFiles.push_back(layoutFile);
       state_->scratchExisted.push_back(fs::is_directory(layoutFile.parent_path()));
-      return state_->models.make(layoutFile);
+      return state_->graph.makeViewModel(layoutFile);
     };
     state_->error = ScreenshotExporter::exportAll(state_->output.path() / "a/b", content);
   }
@@ -59,7 +59,7 @@ class ExportedShots : public ::testing::Test {
   struct State {
     TemporaryDirectory output;
     TemporaryDirectory temporary;
-    PreviewViewModelFactory models;
+    ExportGraph graph;
     std::vector<SeenModel> seen;
     std::vector<fs::path> layoutFiles;
     std::vector<bool> scratchExisted;

@@ -23,10 +23,10 @@ AppDelegateFixture::~AppDelegateFixture() {
 }
 
 AppDelegate& AppDelegateFixture::makeDelegate() {
-  delegate_ =
-      std::make_unique<AppDelegate>(AppDelegate::Dependencies{scheduler, host, workspace, screens,
-                                                              *icons, hotKeys, observer, log},
-                                    services());
+  delegate_ = std::make_unique<AppDelegate>(
+      AppDelegate::Dependencies{scheduler, host, workspace, screens, *icons, hotKeys, observer, log,
+                                std::string(kOwnBundle)},
+      std::make_unique<ControlCenterViewModel>(services()));
   return *delegate_;
 }
 

@@ -3,6 +3,7 @@
 #include <signal.h>
 
 #include <QCoreApplication>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 
@@ -150,6 +151,48 @@ TEST_F(TrayItemSourceTest, ASecondHostReadsTheListFromTheWatcherOfAnotherProcess
   EXPECT_TRUE(second.anotherHostShowsItems());
   EXPECT_TRUE(waitFor(appearanceDeadline, [&] { return second.snapshot()->size() == 1; }));
   EXPECT_TRUE(waitFor(appearanceDeadline, [&] { return source_->anotherHostShowsItems(); }));
+}
+
+TEST_F(TrayItemSourceTest, AReaderListsTheWatchersItemsWithoutRegisteringAsAHost) {
+  auto item = startRawItem({"--id", "read"});
+  auto hung = startRawItem({"--hang", "--id", "hung"});
+  const QString name = connectionName_ + QStringLiteral("-reader");
+  extraConnections_.push_back(name);
+  const QDBusConnection connection = connect(name);
+  TrayItemSource reader(connection, TrayItemSource::Role::reader);
+  reader.start();
+  EXPECT_TRUE(reader.isReading());
+  // Reading ends once every item has answered or timed out, the hung one included.
+  ASSERT_TRUE(waitFor(startDeadline, [&] { return !reader.isReading(); }));
+  ASSERT_EQ(reader.snapshot()->size(), 1u);
+  EXPECT_EQ(reader.snapshot()->front().ownerProcessIdentifier, item->pid());
+  EXPECT_FALSE(reader.ownsWatcher());
+  // The watcher knows no host but its own, and the reader holds no name on the bus.
+  EXPECT_FALSE(source_->anotherHostShowsItems());
+  for (const QString& service : connection.interface()->registeredServiceNames().value()) {
+    if (!service.startsWith(QLatin1Char(':'))) {
+      EXPECT_NE(connection.interface()->serviceOwner(service).value(), connection.baseService())
+          << service.toStdString();
+    }
+  }
+}
+
+TEST_F(TrayItemSourceTest, WithoutAWatcherAReaderListsNothingAndLeavesTheNameFree) {
+  source_.reset();
+  const QString name = connectionName_ + QStringLiteral("-reader");
+  extraConnections_.push_back(name);
+  const QDBusConnection connection = connect(name);
+  ASSERT_TRUE(waitFor(appearanceDeadline, [&] {
+    return !connection.interface()->isServiceRegistered(
+        QString::fromLatin1(StatusNotifierWatcher::serviceName));
+  }));
+  TrayItemSource reader(connection, TrayItemSource::Role::reader);
+  reader.start();
+  ASSERT_TRUE(waitFor(startDeadline, [&] { return !reader.isReading(); }));
+  EXPECT_TRUE(reader.snapshot()->empty());
+  EXPECT_FALSE(reader.ownsWatcher());
+  EXPECT_FALSE(connection.interface()->isServiceRegistered(
+      QString::fromLatin1(StatusNotifierWatcher::serviceName)));
 }
 
 TEST_F(TrayItemSourceTest, TheWatcherRejectsMalformedRegistrations) {

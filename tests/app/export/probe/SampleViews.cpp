@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "app/composition/ExportGraph.h"
 #include "app/views/kit/Appearance.h"
 #include "app/views/kit/ViewFonts.h"
 
@@ -95,6 +96,7 @@ ScreenshotExporter::Content sampleContent(std::vector<SeenModel>* seen) {
       seen->push_back(see(model));
     }
   };
+  auto graph = std::make_shared<ExportGraph>();
   return {.makePanelView = [record](ControlCenterViewModel& model) -> QWidget* {
             record(model);
             return new SamplePanelView(model);
@@ -102,7 +104,11 @@ ScreenshotExporter::Content sampleContent(std::vector<SeenModel>* seen) {
           .makeSettingsView = [record](ControlCenterViewModel& model) -> QWidget* {
             record(model);
             return new SampleSettingsView(model);
-          }};
+          },
+          .makeViewModel =
+              [graph](const std::filesystem::path& layoutFile) {
+                return graph->makeViewModel(layoutFile);
+              }};
 }
 
 }  // namespace pellora::testing

@@ -60,8 +60,8 @@ class SampleSettingsView final : public QWidget {
   std::vector<MenuBarAppItem> items_;
 };
 
-// The sample views as export content; every view model they are made with is added to `seen`
-// when given.
+// The sample views as export content, over view models of the export's own graph; every view
+// model they are made with is added to `seen` when given.
 ScreenshotExporter::Content sampleContent(std::vector<SeenModel>* seen = nullptr);
 
 }  // namespace pellora::testing

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include <QDBusConnection>
+
+#include "app/AppDelegate.h"
+#include "app/QtApplicationHost.h"
+#include "app/TeardownBeforeExit.h"
+#include "app/composition/ports/PlatformPorts.h"
+#include "core/runtime/Scheduler.h"
+#include "platform/tray/widgets/QMenuTrayMenuPresenter.h"
+
+namespace pellora {
+
+// The running program, built once by the entry: this platform's ports with the desktop's tray
+// items hosted on the session bus, the view model over them, the widget application's host with
+// the panel and settings views, and the application delegate, wired to the tray's changes and
+// to the termination signals.
+//
+// Threading: the GUI thread, after the QApplication; destroy it before the QApplication.
+class ApplicationGraph {
+ public:
+  struct Options {
+    // The session bus when absent.
+    std::optional<QDBusConnection> bus;
+    // The layout store's default file when absent.
+    std::optional<std::filesystem::path> layoutFile;
+  };
+
+  // `scheduler` runs the main queue on the GUI thread and must outlive the graph.
+  explicit ApplicationGraph(Scheduler& scheduler, Options options = {});
+  ~ApplicationGraph();
+  ApplicationGraph(const ApplicationGraph&) = delete;
+  ApplicationGraph& operator=(const ApplicationGraph&) = delete;
+
+  // The delegate's launch sequence, then the tray: as early as the own status icon allows, since
+  // tray applications look for a host once, when they make their icon.
+  void launch();
+  // The delegate's teardown, then the last notice to whoever waits for the end of the run.
+  void terminate();
+
+  AppDelegate& delegate() { return *delegate_; }
+  PlatformPorts& ports() { return ports_; }
+
+ private:
+  QMenuTrayMenuPresenter trayMenus_;
+  PlatformPorts ports_;
+  TeardownBeforeExit terminationSignals_;
+  QtApplicationHost host_;
+  std::unique_ptr<AppDelegate> delegate_;
+};
+
+}  // namespace pellora
