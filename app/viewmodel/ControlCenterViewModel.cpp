@@ -159,6 +159,12 @@ void ControlCenterViewModel::refreshIfStaleOnPanelOpen() {
   }
 }
 
+void ControlCenterViewModel::showLayoutNoticeOnce() {
+  if (layoutStore().takeUnreadableFileNotice()) {
+    showToast(L().toastLayoutUnreadable());
+  }
+}
+
 // --- derived lists ---
 
 std::vector<MenuBarAppItem> ControlCenterViewModel::thirdPartyWhere(

@@ -171,6 +171,8 @@ class ControlCenterViewModel {
   // Called each time the panel opens: a full refresh when the list is empty, else a scan at most
   // every 12 seconds.
   void refreshIfStaleOnPanelOpen();
+  // Once per run, when the layout file could not be read: a toast says that edits are not saved.
+  void showLayoutNoticeOnce();
 
   // --- derived lists and values, computed from `items` on every read ---
   std::vector<MenuBarAppItem> thirdPartyItems() const;
