@@ -15,6 +15,7 @@
 #include "core/discovery/MenuBarAgentPlistReader.h"
 #include "core/l10n/PreferredLanguages.h"
 #include "core/layout/LayoutStore.h"
+#include "core/update/UpdateStartupCleanup.h"
 #include "core/visibility/TopBarVisibilityEngine.h"
 #include "platform/accessibility/UnavailableAccessibilityService.h"
 #include "platform/application/ProcessCurrentApplication.h"
@@ -104,6 +105,8 @@ int main(int argc, char** argv) {
   const auto executable = ProcessCurrentApplication::runningExecutable();
   StandInToolRunner tools(executable.parent_path() / kOpenProgram);
   ProcessCurrentApplication currentApplication([] { QCoreApplication::quit(); }, executable);
+  // Before any update of this run: what an interrupted one left behind is put right.
+  UpdateStartupCleanup::run({files, bundles, currentApplication, tools, log});
   LocalApplicationLifecycle lifecycle;
   PosixTerminationSignals posixSignals(scheduler);
   TeardownBeforeExit terminationSignals(posixSignals);

@@ -553,15 +553,17 @@ void ControlCenterViewModel::requestAccessibilityPermission() {
 }
 
 void ControlCenterViewModel::installToApplications() {
-  const auto error = SelfInstaller::installToApplicationsAndRelaunch(
+  SelfInstaller::installToApplicationsAndRelaunch(
       {.scheduler = services_.scheduler,
        .files = services_.files,
        .tools = services_.tools,
        .application = services_.currentApplication,
-       .destination = services_.installDestination});
-  if (error) {
-    showToast(error->localizedDescription());
-  }
+       .destination = services_.installDestination},
+      weakOwner_.guard([this](const std::optional<SelfInstallError>& error) {
+        if (error) {
+          showToast(error->localizedDescription());
+        }
+      }));
 }
 
 // --- settings ---

@@ -10,8 +10,6 @@ namespace pellora::inspect {
 namespace {
 
 constexpr const char* kUsage = "manifest FILE [--current VERSION]";
-// As much as the update service takes from the server.
-constexpr std::size_t kMaximumManifestBytes = 1024 * 1024;
 
 int runManifest(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
   const bool withCurrent = arguments.size() == 3 && arguments[1] == "--current";
@@ -19,7 +17,7 @@ int runManifest(const std::vector<std::string>& arguments, std::ostream& out, st
     err << "usage: pellora-inspect " << kUsage << "\n";
     return 2;
   }
-  const auto bytes = FileContents::read(arguments[0], kMaximumManifestBytes);
+  const auto bytes = FileContents::read(arguments[0], AppUpdateService::manifestMaximumBytes);
   if (!bytes) {
     err << "Cannot read " << arguments[0] << "\n";
     return 1;
