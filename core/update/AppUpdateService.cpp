@@ -206,6 +206,9 @@ void AppUpdateService::finishDownload(std::uint64_t generation,
     }
     return;
   }
+  if (!archive && activeDownloadSession_) {
+    activeDownloadSession_->cancel();  // refused while still sending (more than announced)
+  }
   activeDownloadSession_.reset();
   activeDownloadDelegate_.reset();
   if (!archive) {

@@ -776,6 +776,8 @@ TEST_F(AppUpdateServiceTest, ADownloadIsCappedAtItsAnnouncedSizeAndMustEndWithIt
     c.serve(*http.downloads.back().delegate);
     scheduler.runUntilIdle();
     EXPECT_EQ(states.back(), c.outcome) << c.name;
+    EXPECT_EQ(http.downloads.back().task->cancelled, c.outcome.kind == UpdateState::Kind::failed)
+        << c.name << ": a refused transfer stops at once";
   }
   EXPECT_EQ(application.terminationRequests, 1);
 }

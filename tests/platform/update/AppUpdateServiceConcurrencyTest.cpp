@@ -22,6 +22,7 @@
 #include "platform/http/CurlHttpClient.h"
 #include "platform/tools/StandInToolRunner.h"
 #include "platform/workspace/PlistBundleInfoReader.h"
+#include "support/ChildProcess.h"
 #include "support/LocalHttpsServer.h"
 #include "support/TemporaryDirectory.h"
 #include "support/TestAppBundle.h"
@@ -403,7 +404,8 @@ TEST_F(AppUpdateServiceConcurrencyTest, ReleasesFailingTheirChecksAreRefusedAndC
       message.replace(staging, message.find('/', staging) - staging, "STAGING");
     }
     EXPECT_EQ(message, expected) << c.name;
-    EXPECT_TRUE(fs::is_empty(temporary)) << c.name;
+    // A transfer refused midway is stopped on the client's thread, which then removes its file.
+    EXPECT_TRUE(testing::eventually(10, [&] { return fs::is_empty(temporary); })) << c.name;
     EXPECT_TRUE(fs::is_empty(runtime)) << c.name;
     EXPECT_EQ(snapshot(applications), before) << c.name << ": the installed bundle is as it was";
   }
