@@ -47,9 +47,9 @@ class AppUpdateError {
   int statusCode_ = 0;
   std::int64_t expectedSize_ = 0;           // sizeMismatch
   std::optional<std::int64_t> actualSize_;  // sizeMismatch
-  std::string expected_;  // checksumMismatch
-  std::string actual_;    // checksumMismatch
-  std::string detail_;    // extractionFailed, invalidAppBundle, invalidSignature
+  std::string expected_;                    // checksumMismatch
+  std::string actual_;                      // checksumMismatch
+  std::string detail_;                      // extractionFailed, invalidAppBundle, invalidSignature
 };
 
 }  // namespace pellora

@@ -6,8 +6,8 @@
 #include <sstream>
 #include <system_error>
 
-#include "core/runtime/FileContents.h"
 #include "core/base/UnicodeText.h"
+#include "core/runtime/FileContents.h"
 
 namespace pellora {
 namespace {
