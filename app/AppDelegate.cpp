@@ -273,6 +273,7 @@ void AppDelegate::showPanel(bool /*startInEditMode: the panel always opens outsi
   viewModel_->isEditing.setIfChanged(false);
   panelHoverState_.reset();
   viewModel_->refreshIfStaleOnPanelOpen();
+  viewModel_->showLayoutNoticeOnce();
   const Size size = computeFittingPanelSize();
   const auto [anchor, screen] = currentAnchorAndScreen();
   viewModel_->isPanelPresented.setIfChanged(true);

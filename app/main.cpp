@@ -24,6 +24,7 @@ int main(int argc, char** argv) {
 
   QtMainQueueScheduler scheduler;
   ApplicationGraph graph(scheduler);
+  graph.settleInterruptedUpdates();
   scheduler.post([&graph] { graph.launch(); });
   const int status = QApplication::exec();
   graph.terminate();

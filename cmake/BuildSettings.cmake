@@ -3,6 +3,11 @@ set(PELLORA_UPDATE_FEED_HOST "updates.pellora.app" CACHE STRING
     "Host of the update feed; the default feed URL is https://<host>/api/update")
 set(PELLORA_RETIRED_UPDATE_HOST "updates.vantrel.app" CACHE STRING
     "Host of the earlier product's update endpoint; stored feed URLs naming it are replaced")
+set(PELLORA_UPDATE_PUBLIC_KEY "" CACHE STRING
+    "Ed25519 public key of the update publisher (32 raw bytes in base64); releases must carry its signature. Empty: no release installs")
+if(NOT PELLORA_UPDATE_PUBLIC_KEY MATCHES "^([A-Za-z0-9+/]{43}=)?$")
+  message(FATAL_ERROR "PELLORA_UPDATE_PUBLIC_KEY must be 32 bytes in base64 (44 characters ending in '=')")
+endif()
 set(PELLORA_VISIBILITY_LIBRARY_PATH
     "/System/Library/PrivateFrameworks/MenuBarClientCore.framework/MenuBarClientCore" CACHE STRING
     "Path of the menu bar visibility service library loaded at run time")

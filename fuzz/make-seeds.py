@@ -50,6 +50,14 @@ def plist_pair(parser, name, value):
     write(parser, name + ".bin", binary_plist(xml))
 
 
+def nested(depth, inner=1):
+    """Lists nested `depth` deep around `inner`: the readers refuse more than 256 levels."""
+    value = inner
+    for _ in range(depth):
+        value = [value]
+    return value
+
+
 def preferences():
     p = "MenuBarAgentPreferences"
     plist_pair(p, "typical", {"TrailingItemPreferredPositions": {
@@ -65,6 +73,10 @@ def preferences():
     write(p, "truncated.bin", binary_plist(plistlib.dumps(
         {"TrailingItemPreferredPositions": {"status:com.example.Notes": 1}}))[:-9])
     write(p, "not-a-plist.txt", "TrailingItemPreferredPositions = { status:a = 1; }")
+    plist_pair(p, "nested-at-limit", {"TrailingItemPreferredPositions": {"status:a": 1},
+                                      "Nested": nested(255)})
+    plist_pair(p, "nested-beyond-limit", {"TrailingItemPreferredPositions": {"status:a": 1},
+                                          "Nested": nested(256)})
 
 
 def hints():
@@ -95,6 +107,8 @@ def layouts():
     write(p, "empty-object.json", "{}")
     write(p, "not-an-object.json", "[1, 2]")
     write(p, "truncated.json", json.dumps(current)[:60])
+    write(p, "nested.json", json.dumps(dict(current, extra=nested(15))))
+    write(p, "nested-too-deep.json", json.dumps(dict(current, extra=nested(16))))
 
 
 def manifests():
@@ -110,6 +124,8 @@ def manifests():
     write(p, "bad-version", "1.0\n" + json.dumps(dict(full, version="two")))
     write(p, "wrong-types", "x\n" + json.dumps(dict(full, sizeBytes="big", tag=3)))
     write(p, "not-json", "1.0\n<html>502</html>")
+    write(p, "signed", "1.4.0\n" + json.dumps(dict(full, signature="c2ln" * 21 + "bg==")))
+    write(p, "partial-digest", "1.4.0\n" + json.dumps(dict(full, sha256="sha256:")))
 
 
 def versions():
@@ -130,6 +146,7 @@ def bundles():
     plist_pair(p, "icon-escapes", {"CFBundleIconFile": "../Info.plist"})
     plist_pair(p, "icon-folder", {"CFBundleIconFile": "../Resources/icon"})
     plist_pair(p, "not-a-dictionary", ["CFBundleIdentifier"])
+    plist_pair(p, "nested", {"CFBundleIdentifier": "com.quorlin.Pellora", "Nested": nested(255)})
     write(p, "empty", b"")
 
 

@@ -32,10 +32,14 @@ for target in "${targets[@]}"; do
 done
 cmake --build build/fuzz -j "$(nproc)" --target "${build_targets[@]}"
 
-# Inputs larger than this add nothing the smaller ones miss; archives get more room.
+# Inputs larger than this add nothing the smaller ones miss; archives get more room, and the
+# readers of property lists and of the layout as much as the files they accept, so that nesting
+# deep enough to hurt (100,000 levels take 900 KB of binary list, 3 MB of XML) can be reached.
 max_len_of() {
   case $1 in
     ZipExtractor) echo 262144 ;;
+    BundleInfo | CodeSeal | MenuBarAgentPreferences | UserLayoutConfig) echo 4194304 ;;
+    ReleaseManifest) echo 1048576 ;;
     *) echo 65536 ;;
   esac
 }

@@ -4,6 +4,7 @@
 #include "app/views/panel/ControlCenterPanelView.h"
 #include "app/views/settings/SettingsWindowController.h"
 #include "core/layout/LayoutStore.h"
+#include "core/update/UpdateStartupCleanup.h"
 
 namespace pellora {
 namespace {
@@ -46,6 +47,14 @@ ApplicationGraph::~ApplicationGraph() {
     tray->setItemTextsChanged(nullptr);
   }
   terminationSignals_.teardown = nullptr;
+}
+
+void ApplicationGraph::settleInterruptedUpdates() {
+  UpdateStartupCleanup::run({.files = ports_.files(),
+                             .bundles = ports_.bundles(),
+                             .application = ports_.currentApplication(),
+                             .tools = ports_.tools(),
+                             .log = ports_.log()});
 }
 
 void ApplicationGraph::launch() {

@@ -36,6 +36,9 @@ class ApplicationGraph {
   ApplicationGraph(const ApplicationGraph&) = delete;
   ApplicationGraph& operator=(const ApplicationGraph&) = delete;
 
+  // Puts right what an interrupted update or installation left behind. Blocks on files; call it
+  // once, before the first launch of the run, so that no update of this run has begun.
+  void settleInterruptedUpdates();
   // The delegate's launch sequence, then the tray: as early as the own status icon allows, since
   // tray applications look for a host once, when they make their icon.
   void launch();

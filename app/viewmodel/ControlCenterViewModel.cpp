@@ -141,14 +141,22 @@ void ControlCenterViewModel::terminateItem(const MenuBarAppItem& item) {
 }
 
 void ControlCenterViewModel::installToApplications() {
-  const auto error = SelfInstaller::installToApplicationsAndRelaunch(
+  SelfInstaller::installToApplicationsAndRelaunch(
       {.scheduler = services_.scheduler,
        .files = services_.files,
        .tools = services_.tools,
        .application = services_.currentApplication,
-       .destination = services_.installDestination});
-  if (error) {
-    showToast(error->localizedDescription());
+       .destination = services_.installDestination},
+      weakOwner_.guard([this](const std::optional<SelfInstallError>& error) {
+        if (error) {
+          showToast(error->localizedDescription());
+        }
+      }));
+}
+
+void ControlCenterViewModel::showLayoutNoticeOnce() {
+  if (layoutStore().takeUnreadableFileNotice()) {
+    showToast(L().toastLayoutUnreadable());
   }
 }
 

@@ -186,6 +186,8 @@ class ControlCenterViewModel {
   void refreshAll(bool scanAccessibility = true) { itemList_.refreshAll(scanAccessibility); }
   void refreshLiveStatus() { itemList_.refreshLiveStatus(); }
   void refreshIfStaleOnPanelOpen() { itemList_.refreshIfStaleOnPanelOpen(); }
+  // Once per run, when the layout file could not be read: a toast says that edits are not saved.
+  void showLayoutNoticeOnce();
 
   // --- derived lists and values, computed from `items` on every read ---
   std::vector<MenuBarAppItem> thirdPartyItems() const { return itemList_.thirdPartyItems(); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 namespace pellora {
@@ -14,6 +15,14 @@ class BinaryPropertyListScan {
   // (ASCII or UTF-16) holds a NUL; true for anything else, including bytes that are no binary
   // property list at all.
   static bool textsMayHoldNul(std::string_view bytes);
+
+  // Whether every object reachable from the top object lies inside `bytes`, no container refers
+  // back to one that encloses it, containers nest at most `maximumDepth` deep (the top one
+  // counting as one), and the tree built from the list, where an object referred to from several
+  // places is copied for each, holds at most `maximumValues` values. False for bytes that are no
+  // binary property list, and for lists with more objects than `maximumValues`.
+  static bool staysWithin(std::string_view bytes, std::size_t maximumDepth,
+                          std::size_t maximumValues);
 };
 
 }  // namespace pellora

@@ -100,7 +100,9 @@ bool MenuBarAgentPlistReader::isSystemBundle(std::string_view bundleIdentifier) 
 }
 
 std::vector<DiscoveredPlistEntry> MenuBarAgentPlistReader::read(const std::filesystem::path& file) {
-  const auto bytes = FileContents::read(file);
+  // A few hundred keys of positions take some kilobytes; a file far beyond is no such table.
+  constexpr std::size_t kMaximumPreferencesBytes = 4 * 1024 * 1024;
+  const auto bytes = FileContents::read(file, kMaximumPreferencesBytes);
   if (!bytes) {
     return {};
   }

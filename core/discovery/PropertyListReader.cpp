@@ -11,6 +11,7 @@
 #include <string>
 
 #include "core/discovery/BinaryPropertyListScan.h"
+#include "core/discovery/PropertyListShape.h"
 
 namespace pellora {
 namespace {
@@ -160,7 +161,7 @@ PlistDictionary toDictionary(plist_t dictionary) {
 
 std::optional<PlistDictionary> PropertyListReader::dictionary(std::string_view bytes,
                                                               std::optional<std::string_view> key) {
-  if (bytes.empty() || bytes.size() > std::numeric_limits<uint32_t>::max()) {
+  if (bytes.empty() || bytes.size() > maximumBytes || !PropertyListShape::fitsWithin(bytes, {})) {
     return std::nullopt;
   }
   std::string rewritten;

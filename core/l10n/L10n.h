@@ -78,6 +78,7 @@ class L10n {
   // Status item menu and toasts (L10nMenu.cpp).
   std::string toastNeedAX() const;
   std::string toastNeedAppsFolder() const;
+  std::string toastLayoutUnreadable() const;
   std::string menuAppearanceSettings() const;
   std::string menuInstallApps() const;
   std::string menuCheckAX() const;

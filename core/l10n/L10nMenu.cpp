@@ -20,6 +20,15 @@ std::string L10n::toastNeedAppsFolder() const {
             .de = "Pellora nach /Applications verschieben, um Symbole auszublenden"});
 }
 
+std::string L10n::toastLayoutUnreadable() const {
+  return t({.zhHans = "无法读取布局文件，更改只保留到退出 Pellora",
+            .zhHant = "無法讀取佈局檔案，變更只保留到結束 Pellora",
+            .en = "Can't read the layout file; changes last until Pellora quits",
+            .ko = "레이아웃 파일을 읽을 수 없어 변경 사항은 Pellora 종료 시까지만 유지됩니다",
+            .fr = "Disposition illisible : les changements durent jusqu'à la fin de Pellora",
+            .de = "Layoutdatei nicht lesbar; Änderungen gelten bis zum Beenden von Pellora"});
+}
+
 std::string L10n::menuAppearanceSettings() const {
   return t({.zhHans = "外观与菜单栏图标...",
             .zhHant = "外觀與選單列圖示...",

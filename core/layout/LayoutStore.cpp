@@ -39,10 +39,13 @@ std::int64_t orderOr(const UserLayoutConfig& config, const std::string& bundleID
 // store itself, and it is used on the I/O queue only.
 class LayoutStore::Writer {
  public:
-  Writer(std::filesystem::path file, SystemLog& log, bool fileIsUndecodable)
-      : file_(std::move(file)), log_(log), undecodableFilePending_(fileIsUndecodable) {}
+  Writer(std::filesystem::path file, SystemLog& log, LoadedLayout::Problem problem)
+      : file_(std::move(file)), log_(log), problem_(problem) {}
 
   void write(const UserLayoutConfig& config) {
+    if (problem_ == LoadedLayout::Problem::unreadable && !readsAgain()) {
+      return;  // what the file holds is unknown: the edits stay in memory
+    }
     if (file_.has_parent_path()) {
       std::error_code error;
       std::filesystem::create_directories(file_.parent_path(), error);
@@ -52,7 +55,7 @@ class LayoutStore::Writer {
         return;
       }
     }
-    if (undecodableFilePending_ && !keepUndecodableFile()) {
+    if (problem_ != LoadedLayout::Problem::none && !keepUnloadedFile()) {
       return;
     }
     std::string bytes;
@@ -68,21 +71,34 @@ class LayoutStore::Writer {
   }
 
  private:
-  // A file this version cannot decode may come from a newer version or a hand edit; the first
-  // write would replace it with what the store made of it (the defaults), so its bytes are kept
-  // beside it first. When they cannot be kept, nothing is replaced.
-  bool keepUndecodableFile() {
-    const auto bytes = FileContents::read(file_);
-    if (bytes) {
-      auto copy = file_;
-      copy += ".invalid";
-      if (auto problem = AtomicFile::write(copy, *bytes)) {
+  // Whether a file that could not be read at start can be now. Still unreadable, it must not
+  // be replaced; read or gone, the store may write again.
+  bool readsAgain() const {
+    const auto now = FileContents::load(file_, maximumFileBytes);
+    const auto* failure = std::get_if<FileContents::Failure>(&now);
+    return !failure || *failure != FileContents::Failure::unreadable;
+  }
+
+  // A file the store did not load may come from a newer version, a hand edit, or a moment it
+  // could not be read; the first write would replace it with what the store made of it (the
+  // defaults), so its bytes are kept beside it first. When they cannot be kept, nothing is
+  // replaced.
+  bool keepUnloadedFile() {
+    const auto source = AtomicFile::destination(file_);
+    std::error_code error;
+    if (std::filesystem::is_regular_file(source, error)) {
+      auto copy = source;
+      copy += problem_ == LoadedLayout::Problem::unreadable ? ".unreadable" : ".invalid";
+      if (auto problem = AtomicFile::copy(source, copy)) {
         logFailure(*problem);
         return false;
       }
-      log_.log("[Pellora] Kept the layout file that could not be decoded as " + copy.string());
+      log_.log(problem_ == LoadedLayout::Problem::unreadable
+                   ? "[Pellora] Kept the layout file that could not be read as " + copy.string()
+                   : "[Pellora] Kept the layout file that could not be decoded as " +
+                         copy.string());
     }
-    undecodableFilePending_ = false;
+    problem_ = LoadedLayout::Problem::none;
     return true;
   }
 
@@ -92,7 +108,7 @@ class LayoutStore::Writer {
 
   const std::filesystem::path file_;
   SystemLog& log_;
-  bool undecodableFilePending_;
+  LoadedLayout::Problem problem_;
 };
 
 LayoutStore::LayoutStore(std::filesystem::path fileURL, Scheduler& scheduler, SystemLog& log,
@@ -107,8 +123,13 @@ LayoutStore::LayoutStore(std::filesystem::path fileURL, Scheduler& scheduler, Sy
   }
   LoadedLayout loaded = load(fileURL_);
   config_ = std::move(loaded.config);
-  writer_ =
-      std::make_shared<Writer>(fileURL_, log, loaded.problem == LoadedLayout::Problem::undecodable);
+  if (loaded.problem == LoadedLayout::Problem::unreadable &&
+      persistence_ == Persistence::writesFile) {
+    log.log("[Pellora] Cannot read the layout file " + fileURL_.string() + " (" +
+            loaded.description + "); using the defaults and leaving the file untouched");
+    unreadableFileNoticePending_ = true;
+  }
+  writer_ = std::make_shared<Writer>(fileURL_, log, loaded.problem);
 }
 
 LayoutStore::~LayoutStore() = default;
@@ -134,7 +155,7 @@ std::filesystem::path LayoutStore::layoutFileAdoptingLegacyIn(
   if (std::filesystem::exists(current, error) || error) {
     return current;
   }
-  if (const auto bytes = FileContents::read(legacy)) {
+  if (const auto bytes = FileContents::read(legacy, maximumFileBytes)) {
     std::filesystem::create_directories(current.parent_path(), error);
     // Copied atomically: a half-copied file would stop the copy from ever being redone.
     AtomicFile::write(current, *bytes);
@@ -144,21 +165,33 @@ std::filesystem::path LayoutStore::layoutFileAdoptingLegacyIn(
 
 LoadedLayout LayoutStore::load(const std::filesystem::path& fileURL) {
   LoadedLayout loaded;
-  const auto bytes = FileContents::read(fileURL);
-  if (!bytes) {
-    std::error_code error;
-    if (std::filesystem::exists(fileURL, error)) {
-      loaded.problem = LoadedLayout::Problem::unreadable;
-      loaded.description = "the file cannot be read";
+  auto bytes = FileContents::load(fileURL, maximumFileBytes);
+  if (const auto* failure = std::get_if<FileContents::Failure>(&bytes)) {
+    switch (*failure) {
+      case FileContents::Failure::missing:
+        break;
+      case FileContents::Failure::unreadable:
+        loaded.problem = LoadedLayout::Problem::unreadable;
+        loaded.description = "the file cannot be read";
+        break;
+      case FileContents::Failure::tooLarge:
+        loaded.problem = LoadedLayout::Problem::undecodable;
+        loaded.description =
+            "the file is larger than " + std::to_string(maximumFileBytes) + " bytes";
+        break;
     }
     return loaded;
   }
-  if (auto config = UserLayoutConfig::decode(*bytes, &loaded.description)) {
+  if (auto config = UserLayoutConfig::decode(std::get<std::string>(bytes), &loaded.description)) {
     loaded.config = std::move(*config);
   } else {
     loaded.problem = LoadedLayout::Problem::undecodable;
   }
   return loaded;
+}
+
+bool LayoutStore::takeUnreadableFileNotice() {
+  return std::exchange(unreadableFileNoticePending_, false);
 }
 
 void LayoutStore::save() {

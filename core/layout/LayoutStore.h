@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -19,6 +20,13 @@ namespace pellora {
 // Owns the user's layout for the whole run: loads the layout file, merges the saved placements,
 // orders and titles into discovered items, edits them and writes the file.
 //
+// What it never loaded it never silently replaces. A file that does not decode (damaged, from a
+// newer version, beyond `maximumFileBytes` or nested deeper than a layout is) gives the defaults
+// and is kept beside it as "<file>.invalid" before the first write. A file that is there but
+// cannot be read (no permission, a pipe, a device, a read error) gives the defaults in memory
+// only: nothing is written over it until it reads again, and then it is kept beside it as
+// "<file>.unreadable" first. A layout file that is a symbolic link stays one.
+//
 // Threading: confined to the main queue; every operation runs there. Every write, queued or
 // immediate, runs on the store's one serial I/O queue (immediate ones wait for it), each on its
 // own copy of the configuration, so the file always ends with the newest configuration and is
@@ -27,13 +35,15 @@ namespace pellora {
 class LayoutStore {
  public:
   static constexpr int defaultLargeCardLimit = 6;
+  // A layout of thousands of applications takes a few hundred kilobytes.
+  static constexpr std::size_t maximumFileBytes = 4 * 1024 * 1024;
 
   // Whether edits reach the file. A store that keeps them in memory only shows what the program
   // would record without ever touching the user's file (support tools).
   enum class Persistence { writesFile, inMemoryOnly };
 
   // Loads the configuration from `fileURL`; a missing, unreadable or undecodable file gives the
-  // defaults and is left untouched until the first write.
+  // defaults. A file that cannot be read is logged once.
   LayoutStore(std::filesystem::path fileURL, Scheduler& scheduler, SystemLog& log,
               Persistence persistence = Persistence::writesFile);
   ~LayoutStore();
@@ -54,6 +64,9 @@ class LayoutStore {
   static LoadedLayout load(const std::filesystem::path& fileURL);
 
   const std::filesystem::path& fileURL() const { return fileURL_; }
+  // True for the first call only, and only when the file could not be read at start: the user
+  // is to be told once that edits are not being saved.
+  bool takeUnreadableFileNotice();
   const UserLayoutConfig& config() const { return config_; }
   // Does not write the file.
   void setConfig(UserLayoutConfig config) { config_ = std::move(config); }
@@ -88,6 +101,7 @@ class LayoutStore {
 
   std::filesystem::path fileURL_;
   Persistence persistence_;
+  bool unreadableFileNoticePending_ = false;
   UserLayoutConfig config_;
   std::unique_ptr<SerialQueue> ioQueue_;
   std::shared_ptr<Writer> writer_;

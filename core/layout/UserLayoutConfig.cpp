@@ -181,6 +181,35 @@ json objectOf(const Map& map, Convert convert) {
   return object;
 }
 
+// A layout nests two levels (the object, and the maps in it); the parser would build any depth,
+// and deep nesting costs far more memory than the bytes it takes.
+constexpr std::size_t kMaximumDepth = 16;
+
+// Whether arrays and objects nest deeper than `limit`, brackets inside strings not counted.
+bool nestsDeeperThan(std::string_view bytes, std::size_t limit) {
+  std::size_t depth = 0;
+  bool inString = false;
+  for (std::size_t index = 0; index < bytes.size(); ++index) {
+    const char c = bytes[index];
+    if (inString) {
+      if (c == '\\') {
+        ++index;  // the escaped character, a quote included
+      } else if (c == '"') {
+        inString = false;
+      }
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > limit) {
+        return true;
+      }
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 std::string UserLayoutConfig::defaultUpdateFeedURL() {
@@ -223,6 +252,12 @@ std::optional<UserLayoutConfig> UserLayoutConfig::fromJSON(const json& value,
 
 std::optional<UserLayoutConfig> UserLayoutConfig::decode(std::string_view bytes,
                                                          std::string* failure) {
+  if (nestsDeeperThan(bytes, kMaximumDepth)) {
+    if (failure) {
+      *failure = "the file nests deeper than " + std::to_string(kMaximumDepth) + " levels";
+    }
+    return std::nullopt;
+  }
   json value;
   try {
     value = json::parse(bytes, nullptr, /*allow_exceptions=*/false);

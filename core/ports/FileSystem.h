@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -22,6 +23,9 @@ class FileSystem {
 
   // The folder for temporary files of this user.
   virtual Path temporaryDirectory() const = 0;
+  // The folder for this user's runtime files, which other users cannot enter: the session's
+  // runtime folder where there is one, else the temporary folder.
+  virtual Path runtimeDirectory() const = 0;
 
   // Whether something exists at the path, following symbolic links.
   virtual bool fileExists(const Path& path) const = 0;
@@ -34,8 +38,8 @@ class FileSystem {
   virtual Path resolvingSymlinks(const Path& path) const = 0;
   // The entries of a folder ordered by name, or nothing when it cannot be listed.
   virtual std::optional<std::vector<Path>> contentsOfDirectory(const Path& folder) const = 0;
-  // The whole content of a regular file, or nothing.
-  virtual std::optional<std::string> readFile(const Path& path) const = 0;
+  // The size in bytes of a regular file (after links), or nothing.
+  virtual std::optional<std::uintmax_t> fileSize(const Path& path) const = 0;
   // Nothing when `item` can be renamed into `folder` in one step, without copying: the folder is
   // a folder this user may write to, on the same file system as the item. Otherwise the reason.
   virtual std::optional<PlatformError> checkMovableInOneStep(const Path& item,
@@ -47,6 +51,11 @@ class FileSystem {
   // Copies a file or a whole folder; symbolic links are copied as links, permissions are kept.
   // Fails when something exists at `to`.
   virtual std::optional<PlatformError> copyItem(const Path& from, const Path& to) = 0;
+  // Puts `replacement` in place of `target` and removes what was there. The two must be on one
+  // file system. Where the file system can exchange them in one step, `target` never stops
+  // naming a whole item; elsewhere the old item waits as "<target>.old-<n>" while the
+  // replacement is renamed in, so that an interrupted replacement leaves something to restore.
+  virtual std::optional<PlatformError> replaceItem(const Path& target, const Path& replacement) = 0;
   // Removes a file, a link or a whole folder. Fails when nothing is there.
   virtual std::optional<PlatformError> removeItem(const Path& path) = 0;
   // Writes the bytes to a temporary file in the same folder, flushes it and renames it over

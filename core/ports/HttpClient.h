@@ -30,7 +30,8 @@ class HttpClient {
     double timeoutSeconds = 60;
     // Longest whole request, in seconds, however steadily the bytes come.
     double totalTimeoutSeconds = 600;
-    // Data tasks: the longest body taken; reading stops beyond it (0: no limit).
+    // The longest body taken (0: no limit). Data tasks stop reading beyond it; downloads write
+    // and report at most this many bytes, then stop and complete with an error.
     std::size_t maximumBodyBytes = 0;
   };
 

@@ -11,6 +11,7 @@ namespace pellora {
 enum class TerminationSignal {
   terminate,  // SIGTERM
   interrupt,  // SIGINT
+  hangUp,     // SIGHUP: the session or terminal that started the program went away
 };
 
 // Turns termination signals into main-queue work, and ends the process.

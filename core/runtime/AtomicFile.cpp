@@ -1,6 +1,7 @@
 #include "core/runtime/AtomicFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -50,6 +51,13 @@ bool writeAll(int descriptor, std::string_view bytes) {
   return true;
 }
 
+constexpr int kMaximumLinks = 40;
+constexpr std::size_t kCopyChunkSize = 64 * 1024;
+
+std::filesystem::path folderOf(const std::filesystem::path& file) {
+  return file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+}
+
 // Makes the rename itself durable; a failure here leaves a complete file either way.
 void syncFolder(const std::filesystem::path& folder) {
   const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -61,27 +69,51 @@ void syncFolder(const std::filesystem::path& folder) {
 
 }  // namespace
 
-std::optional<std::string> AtomicFile::write(const std::filesystem::path& target,
-                                             std::string_view bytes) {
-  const std::filesystem::path folder =
-      target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
-  const std::string name = temporaryPrefix(target) + std::string(kTemporaryUniqueLength, 'X');
+std::filesystem::path AtomicFile::destination(const std::filesystem::path& target) {
+  std::filesystem::path current = target;
+  for (int hop = 0; hop < kMaximumLinks; ++hop) {
+    std::error_code error;
+    if (!std::filesystem::is_symlink(std::filesystem::symlink_status(current, error))) {
+      return current;
+    }
+    const auto next = std::filesystem::read_symlink(current, error);
+    if (error) {
+      return current;
+    }
+    current = next.is_absolute() ? next : folderOf(current) / next;
+  }
+  return current;
+}
+
+namespace {
+
+// Writes through `fill` into a temporary file beside `target`'s destination and renames it over
+// the destination; `fill` returns the problem, if any, with the temporary file's path.
+template <class Fill>
+std::optional<std::string> replaceWith(const std::filesystem::path& target, Fill fill) {
+  const std::filesystem::path file = AtomicFile::destination(target);
+  const std::filesystem::path folder = folderOf(file);
+  const std::string name = temporaryPrefix(file) + std::string(kTemporaryUniqueLength, 'X');
   std::string temporary = (folder / name).string();
   const int descriptor = ::mkostemp(temporary.data(), O_CLOEXEC);
   if (descriptor < 0) {
     return failure("could not create a temporary file in", folder, errno);
   }
-  std::optional<std::string> problem;
-  if (!writeAll(descriptor, bytes)) {
-    problem = failure("could not write", temporary, errno);
-  } else if (::fsync(descriptor) != 0) {
+  std::optional<std::string> problem = fill(descriptor, temporary);
+  // The replacement keeps the permissions the user gave the file.
+  struct stat existing {};
+  if (!problem && ::stat(file.c_str(), &existing) == 0 && S_ISREG(existing.st_mode) &&
+      ::fchmod(descriptor, existing.st_mode & 07777) != 0) {
+    problem = failure("could not set the permissions of", temporary, errno);
+  }
+  if (!problem && ::fsync(descriptor) != 0) {
     problem = failure("could not flush", temporary, errno);
   }
   if (::close(descriptor) != 0 && !problem) {
     problem = failure("could not close", temporary, errno);
   }
-  if (!problem && ::rename(temporary.c_str(), target.c_str()) != 0) {
-    problem = failure("could not replace", target, errno);
+  if (!problem && ::rename(temporary.c_str(), file.c_str()) != 0) {
+    problem = failure("could not replace", file, errno);
   }
   if (problem) {
     ::unlink(temporary.c_str());
@@ -91,10 +123,55 @@ std::optional<std::string> AtomicFile::write(const std::filesystem::path& target
   return std::nullopt;
 }
 
+}  // namespace
+
+std::optional<std::string> AtomicFile::write(const std::filesystem::path& target,
+                                             std::string_view bytes) {
+  return replaceWith(target, [bytes](int descriptor, const std::string& temporary) {
+    return writeAll(descriptor, bytes)
+               ? std::nullopt
+               : std::optional(failure("could not write", temporary, errno));
+  });
+}
+
+std::optional<std::string> AtomicFile::copy(const std::filesystem::path& source,
+                                            const std::filesystem::path& target) {
+  const int input = ::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (input < 0) {
+    return failure("could not open", source, errno);
+  }
+  struct stat status {};
+  if (::fstat(input, &status) != 0 || !S_ISREG(status.st_mode)) {
+    ::close(input);
+    return failure("could not copy", source, EINVAL);
+  }
+  auto problem = replaceWith(
+      target, [&](int descriptor, const std::string& temporary) -> std::optional<std::string> {
+        char chunk[kCopyChunkSize];
+        for (;;) {
+          const ssize_t got = ::read(input, chunk, sizeof chunk);
+          if (got < 0 && errno == EINTR) {
+            continue;
+          }
+          if (got < 0) {
+            return failure("could not read", source, errno);
+          }
+          if (got == 0) {
+            return std::nullopt;
+          }
+          if (!writeAll(descriptor, std::string_view(chunk, static_cast<std::size_t>(got)))) {
+            return failure("could not write", temporary, errno);
+          }
+        }
+      });
+  ::close(input);
+  return problem;
+}
+
 void AtomicFile::removeLeftovers(const std::filesystem::path& target) {
-  const std::filesystem::path folder =
-      target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
-  const auto prefix = temporaryPrefix(target);
+  const std::filesystem::path file = destination(target);
+  const std::filesystem::path folder = folderOf(file);
+  const auto prefix = temporaryPrefix(file);
   std::error_code error;
   for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
        it.increment(error)) {

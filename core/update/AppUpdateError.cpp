@@ -53,6 +53,20 @@ AppUpdateError AppUpdateError::invalidAppBundle(std::string detail) {
   return error;
 }
 
+AppUpdateError AppUpdateError::sizeMismatch(std::int64_t expected,
+                                            std::optional<std::int64_t> actual) {
+  AppUpdateError error(Kind::sizeMismatch);
+  error.expectedSize_ = expected;
+  error.actualSize_ = actual;
+  return error;
+}
+
+AppUpdateError AppUpdateError::invalidSignature(std::string detail) {
+  AppUpdateError error(Kind::invalidSignature);
+  error.detail_ = std::move(detail);
+  return error;
+}
+
 std::string AppUpdateError::localizedDescription() const {
   switch (kind_) {
     case Kind::httpError:
@@ -70,6 +84,12 @@ std::string AppUpdateError::localizedDescription() const {
       return "Invalid update manifest JSON";
     case Kind::invalidDownloadURL:
       return "Invalid release download URL";
+    case Kind::sizeMismatch:
+      return "Downloaded update archive has the wrong size (expected " +
+             std::to_string(expectedSize_) + " bytes, got " +
+             (actualSize_ ? std::to_string(*actualSize_) : std::string("more")) + ")";
+    case Kind::invalidSignature:
+      return "Update signature verification failed: " + detail_;
   }
   return {};
 }

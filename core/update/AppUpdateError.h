@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace pellora {
@@ -16,6 +18,8 @@ class AppUpdateError {
     invalidFeedURL,
     invalidManifest,
     invalidDownloadURL,
+    sizeMismatch,
+    invalidSignature,
   };
 
   static AppUpdateError httpError(int statusCode);
@@ -25,6 +29,11 @@ class AppUpdateError {
   static AppUpdateError invalidFeedURL() { return AppUpdateError(Kind::invalidFeedURL); }
   static AppUpdateError invalidManifest() { return AppUpdateError(Kind::invalidManifest); }
   static AppUpdateError invalidDownloadURL() { return AppUpdateError(Kind::invalidDownloadURL); }
+  // The archive's size differs from the manifest's `sizeBytes`; `actual` is nothing when the
+  // transfer was stopped as it went beyond it.
+  static AppUpdateError sizeMismatch(std::int64_t expected, std::optional<std::int64_t> actual);
+  // The release does not carry a valid signature of its publisher; `detail` says why.
+  static AppUpdateError invalidSignature(std::string detail);
 
   Kind kind() const { return kind_; }
   std::string localizedDescription() const;
@@ -36,9 +45,11 @@ class AppUpdateError {
 
   Kind kind_;
   int statusCode_ = 0;
-  std::string expected_;  // checksumMismatch
-  std::string actual_;    // checksumMismatch
-  std::string detail_;    // extractionFailed, invalidAppBundle
+  std::int64_t expectedSize_ = 0;           // sizeMismatch
+  std::optional<std::int64_t> actualSize_;  // sizeMismatch
+  std::string expected_;                    // checksumMismatch
+  std::string actual_;                      // checksumMismatch
+  std::string detail_;                      // extractionFailed, invalidAppBundle, invalidSignature
 };
 
 }  // namespace pellora

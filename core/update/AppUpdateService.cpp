@@ -6,15 +6,15 @@
 #include "core/base/UnicodeText.h"
 #include "core/update/DownloadProgressThrottle.h"
 #include "core/update/UpdateInstaller.h"
+#include "pellora/BuildConfig.h"
 
 namespace pellora {
 namespace {
 
 constexpr double kCheckTimeoutSeconds = 15;
-// A manifest is a few hundred bytes; a server sending more, or sending it slowly without end, is
-// not answering with one.
+// A manifest is a few hundred bytes; a server sending it slowly without end is not answering with
+// one.
 constexpr double kCheckTotalTimeoutSeconds = 60;
-constexpr std::size_t kManifestMaximumBytes = 1024 * 1024;
 constexpr double kDownloadTimeoutSeconds = 60;
 constexpr HttpClient::DownloadConfiguration kDownloadConfiguration{.requestTimeoutSeconds = 30,
                                                                    .resourceTimeoutSeconds = 300};
@@ -36,18 +36,9 @@ std::optional<std::string> feedRequestURL(std::string_view feedURLString,
   return url->appendingQueryItem("current", currentVersion).text();
 }
 
-// The manifest's digest without surroundings or a "sha256:" prefix in any letter case.
-std::optional<std::string> expectedChecksum(const std::optional<std::string>& sha256) {
-  if (!sha256) {
-    return std::nullopt;
-  }
-  std::string text = UnicodeText::trimmed(*sha256);
-  constexpr std::string_view kPrefix = "sha256:";
-  if (text.size() >= kPrefix.size() &&
-      UnicodeText::equalsIgnoringCase(std::string_view(text).substr(0, kPrefix.size()), kPrefix)) {
-    text.erase(0, kPrefix.size());
-  }
-  return text;
+// What every release must satisfy before its archive is fetched or installed.
+bool isAcceptable(const UpdateReleaseInfo& release) {
+  return release.hasWellFormedDigest() && (!release.sizeBytes || *release.sizeBytes >= 0);
 }
 
 bool isSuccessStatus(int statusCode) {
@@ -65,6 +56,10 @@ AppUpdateService::~AppUpdateService() {
   if (activeDownloadSession_) {
     activeDownloadSession_->cancel();
   }
+}
+
+std::string AppUpdateService::pinnedPublisherKey() {
+  return build::kUpdatePublicKey;
 }
 
 std::string AppUpdateService::currentAppVersion(const CurrentApplication& application) {
@@ -103,7 +98,7 @@ void AppUpdateService::checkForUpdates(std::string_view feedURLString,
       .headers = {{"Accept", "application/json"}, {"User-Agent", "Pellora/" + currentVersion}},
       .timeoutSeconds = kCheckTimeoutSeconds,
       .totalTimeoutSeconds = kCheckTotalTimeoutSeconds,
-      .maximumBodyBytes = kManifestMaximumBytes};
+      .maximumBodyBytes = manifestMaximumBytes};
   activeCheckTask_ = platform_.http.startDataTask(
       std::move(request),
       onMainQueue<HttpClient::DataResult>(
@@ -154,6 +149,10 @@ void AppUpdateService::downloadAndInstall(const UpdateReleaseInfo& release,
     onStateChange(UpdateState::failed(AppUpdateError::invalidDownloadURL().localizedDescription()));
     return;
   }
+  if (!isAcceptable(release)) {
+    onStateChange(UpdateState::failed(AppUpdateError::invalidManifest().localizedDescription()));
+    return;
+  }
   if (activeDownloadSession_) {
     activeDownloadSession_->cancel();
     activeDownloadSession_.reset();
@@ -163,7 +162,7 @@ void AppUpdateService::downloadAndInstall(const UpdateReleaseInfo& release,
   onStateChange(UpdateState::downloading(release, 0));
   auto throttle = std::make_shared<DownloadProgressThrottle>(platform_.scheduler);
   activeDownloadDelegate_ = std::make_shared<UpdateDownloadDelegate>(
-      platform_.files,
+      platform_.files, release.sizeBytes,
       [throttle,
        report = onMainQueue<double>([this, generation, release, onStateChange](double progress) {
          reportProgress(generation, release, progress, onStateChange);
@@ -181,6 +180,10 @@ void AppUpdateService::downloadAndInstall(const UpdateReleaseInfo& release,
       .headers = {{"User-Agent", "Pellora/" + currentAppVersion(platform_.application)}},
       .timeoutSeconds = kDownloadTimeoutSeconds,
       .totalTimeoutSeconds = kDownloadConfiguration.resourceTimeoutSeconds};
+  if (release.sizeBytes) {
+    // One byte past the announced size tells a longer archive from one of exactly that size.
+    request.maximumBodyBytes = static_cast<std::size_t>(*release.sizeBytes) + 1;
+  }
   activeDownloadSession_ = platform_.http.startDownload(std::move(request), kDownloadConfiguration,
                                                         activeDownloadDelegate_);
 }
@@ -203,6 +206,9 @@ void AppUpdateService::finishDownload(std::uint64_t generation,
     }
     return;
   }
+  if (!archive && activeDownloadSession_) {
+    activeDownloadSession_->cancel();  // refused while still sending (more than announced)
+  }
   activeDownloadSession_.reset();
   activeDownloadDelegate_.reset();
   if (!archive) {
@@ -217,7 +223,10 @@ void AppUpdateService::verifyAndInstall(const std::filesystem::path& archive,
                                         const StateCallback& onStateChange) {
   onStateChange(UpdateState::installing(release));
   const UpdateInstaller::Job job{.archive = archive,
-                                 .expectedChecksum = expectedChecksum(release.sha256),
+                                 .expectedChecksum = release.expectedDigest(),
+                                 .version = release.version,
+                                 .signature = release.signature,
+                                 .publisherKey = platform_.publisherKey,
                                  .target = targetLocation(),
                                  .processIdentifier = platform_.application.processIdentifier()};
   auto reportFailure = onMainQueue<std::string>(
@@ -237,8 +246,13 @@ void AppUpdateService::verifyAndInstall(const std::filesystem::path& archive,
 }
 
 std::filesystem::path AppUpdateService::targetLocation() const {
-  const auto& destination = platform_.installDestination;
-  const auto current = platform_.files.resolvingSymlinks(platform_.application.bundlePath());
+  return targetLocation(platform_.files, platform_.application, platform_.installDestination);
+}
+
+std::filesystem::path AppUpdateService::targetLocation(const FileSystem& files,
+                                                       const CurrentApplication& application,
+                                                       const std::filesystem::path& destination) {
+  const auto current = files.resolvingSymlinks(application.bundlePath());
   if (current.extension() != ".app") {
     return destination;
   }
@@ -246,7 +260,7 @@ std::filesystem::path AppUpdateService::targetLocation() const {
   if (current.string().starts_with(applicationsFolder)) {
     return current;
   }
-  return platform_.files.fileExists(destination) ? destination : current;
+  return files.fileExists(destination) ? destination : current;
 }
 
 std::variant<std::string, PlatformError> AppUpdateService::computeSHA256(
@@ -257,7 +271,7 @@ std::variant<std::string, PlatformError> AppUpdateService::computeSHA256(
 std::variant<UpdateReleaseInfo, AppUpdateError> AppUpdateService::parseManifest(
     std::string_view data) {
   auto release = UpdateReleaseInfo::decode(data);
-  if (!release || !SemanticVersion::parse(release->version)) {
+  if (!release || !SemanticVersion::parse(release->version) || !isAcceptable(*release)) {
     return AppUpdateError::invalidManifest();
   }
   const auto url = URLComponents::parse(release->downloadURL);

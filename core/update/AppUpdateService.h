@@ -45,14 +45,22 @@ class AppUpdateService {
     CurrentApplication& application;
     // The installed location an update replaces by default.
     std::filesystem::path installDestination = SelfInstaller::destinationURL();
+    // The public key whose signature a release must carry (see `UpdateSignature`).
+    std::string publisherKey = pinnedPublisherKey();
   };
 
   static constexpr const char* expectedBundleIdentifier = "com.quorlin.Pellora";
+  // A manifest is a few hundred bytes; a longer answer is not one.
+  static constexpr std::size_t manifestMaximumBytes = 1024 * 1024;
 
   explicit AppUpdateService(Platform platform);
   ~AppUpdateService();
   AppUpdateService(const AppUpdateService&) = delete;
   AppUpdateService& operator=(const AppUpdateService&) = delete;
+
+  // The publisher's public key the build pins (the PELLORA_UPDATE_PUBLIC_KEY setting): 32 raw
+  // bytes in base64, or empty when the build pins none (then no release installs).
+  static std::string pinnedPublisherKey();
 
   // The running bundle's short version text, or "1.0.0" when it has none.
   static std::string currentAppVersion(const CurrentApplication& application);
@@ -62,16 +70,24 @@ class AppUpdateService {
   void checkForUpdates(std::string_view feedURLString, const std::string& currentVersion,
                        StateCallback onStateChange, bool silent);
   // Reports `downloading` with rising progress and `installing`, then either `failed` or asks
-  // the program to terminate while the swap script takes over.
+  // the program to terminate while the swap script takes over. The download stops as soon as it
+  // goes beyond the release's `sizeBytes`; nothing is unpacked unless the archive has that size,
+  // the manifest's digest and its publisher's signature.
   void downloadAndInstall(const UpdateReleaseInfo& release, StateCallback onStateChange);
 
   static std::variant<std::string, PlatformError> computeSHA256(const std::filesystem::path& file);
-  // The release a manifest describes, once it passed every check.
+  // The release a manifest describes, once it passed every check: a version, an "https" download
+  // URL, a `sha256` that is absent or a whole digest, a `sizeBytes` that is absent or not
+  // negative. A missing signature is no reason to refuse a manifest (the installation refuses
+  // the release).
   static std::variant<UpdateReleaseInfo, AppUpdateError> parseManifest(std::string_view data);
 
   // The installed bundle an update replaces: the running bundle when it runs from the
   // destination's folder or nothing is installed there yet, otherwise the destination.
   std::filesystem::path targetLocation() const;
+  static std::filesystem::path targetLocation(const FileSystem& files,
+                                              const CurrentApplication& application,
+                                              const std::filesystem::path& destination);
 
  private:
   void finishCheck(std::uint64_t generation, const HttpClient::DataResult& result,

@@ -10,6 +10,8 @@ std::string SelfInstallError::localizedDescription() const {
       return "签名失败：" + detail_;
     case Kind::notAnAppBundle:
       return "当前并非从 .app 包启动，请先运行 scripts/install.sh 安装到 /Applications。";
+    case Kind::launchFailed:
+      return "无法启动安装的副本：" + detail_;
   }
   return {};
 }

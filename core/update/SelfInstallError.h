@@ -8,7 +8,7 @@ namespace pellora {
 // message, in Simplified Chinese whatever the interface language.
 class SelfInstallError {
  public:
-  enum class Kind { copyFailed, signFailed, notAnAppBundle };
+  enum class Kind { copyFailed, signFailed, notAnAppBundle, launchFailed };
 
   static SelfInstallError copyFailed(std::string detail) {
     return {Kind::copyFailed, std::move(detail)};
@@ -17,6 +17,10 @@ class SelfInstallError {
     return {Kind::signFailed, std::move(detail)};
   }
   static SelfInstallError notAnAppBundle() { return {Kind::notAnAppBundle, {}}; }
+  // The installed copy could not be started; this program keeps running.
+  static SelfInstallError launchFailed(std::string detail) {
+    return {Kind::launchFailed, std::move(detail)};
+  }
 
   Kind kind() const { return kind_; }
   std::string localizedDescription() const;

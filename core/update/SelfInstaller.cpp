@@ -4,6 +4,7 @@
 
 #include "core/base/UTF8.h"
 #include "core/ports/PlatformTools.h"
+#include "core/runtime/RandomUUID.h"
 
 namespace pellora {
 
@@ -12,46 +13,66 @@ const std::filesystem::path& SelfInstaller::destinationURL() {
   return destination;
 }
 
-std::optional<SelfInstallError> SelfInstaller::installToApplicationsAndRelaunch(
-    const Platform& platform) {
+void SelfInstaller::installToApplicationsAndRelaunch(const Platform& platform,
+                                                     Completion completion) {
+  platform.scheduler.postBackground(
+      QualityOfService::userInitiated, [platform, completion = std::move(completion)] {
+        auto error = install(platform);
+        platform.scheduler.post(
+            [&application = platform.application, completion, error = std::move(error)] {
+              completion(error);
+              if (!error) {
+                application.requestTermination();
+              }
+            });
+      });
+}
+
+std::optional<SelfInstallError> SelfInstaller::install(const Platform& platform) {
   const auto bundle = platform.files.resolvingSymlinks(platform.application.bundlePath());
   if (bundle.extension() != ".app") {
     return SelfInstallError::notAnAppBundle();
   }
   // Both sides resolved: the destination may be reached through a link (an Applications folder
-  // that is a link, or a link to the running bundle), and removing it would remove this program.
+  // that is a link, or a link to the running bundle), and replacing it would remove this program.
   if (bundle != platform.files.resolvingSymlinks(platform.destination)) {
     if (auto error = copyAndSign(platform, bundle)) {
       return error;
     }
   }
-  // Whether the copy opened or not, this instance makes way for it.
-  platform.tools.launchDetached(PlatformTools::open, {"-n", platform.destination.string()});
-  platform.scheduler.post(
-      [&application = platform.application] { application.requestTermination(); });
+  if (const auto error = platform.tools.launchDetached(PlatformTools::open,
+                                                       {"-n", platform.destination.string()})) {
+    return SelfInstallError::launchFailed(error->localizedDescription);
+  }
   return std::nullopt;
 }
 
 std::optional<SelfInstallError> SelfInstaller::copyAndSign(const Platform& platform,
                                                            const std::filesystem::path& bundle) {
   const auto& destination = platform.destination;
-  if (platform.files.fileExists(destination)) {
-    if (const auto error = platform.files.removeItem(destination)) {
-      return SelfInstallError::copyFailed(error->localizedDescription);
+  const auto staged = destination.parent_path() /
+                      (stagingPrefix + RandomUUID::make() + destination.extension().string());
+  const auto failWith = [&](SelfInstallError error) {
+    if (platform.files.fileExists(staged)) {
+      platform.files.removeItem(staged);
     }
-  }
-  if (const auto error = platform.files.copyItem(bundle, destination)) {
-    return SelfInstallError::copyFailed(error->localizedDescription);
+    return error;
+  };
+  if (const auto error = platform.files.copyItem(bundle, staged)) {
+    return failWith(SelfInstallError::copyFailed(error->localizedDescription));
   }
   auto outcome = platform.tools.run(PlatformTools::codesign,
-                                    {"--force", "--deep", "--sign", "-", destination.string()});
+                                    {"--force", "--deep", "--sign", "-", staged.string()});
   if (const auto* error = std::get_if<PlatformError>(&outcome)) {
-    return SelfInstallError::signFailed(error->localizedDescription);
+    return failWith(SelfInstallError::signFailed(error->localizedDescription));
   }
   const auto& result = std::get<ToolRunner::Result>(outcome);
   if (result.exitStatus != 0) {
-    return SelfInstallError::signFailed(UTF8::isValid(result.standardError) ? result.standardError
-                                                                            : std::string());
+    return failWith(SelfInstallError::signFailed(
+        UTF8::isValid(result.standardError) ? result.standardError : std::string()));
+  }
+  if (const auto error = platform.files.replaceItem(destination, staged)) {
+    return failWith(SelfInstallError::copyFailed(error->localizedDescription));
   }
   return std::nullopt;
 }

@@ -8,11 +8,22 @@
 namespace pellora {
 
 UpdateDownloadDelegate::UpdateDownloadDelegate(FileSystem& files,
+                                               std::optional<std::int64_t> expectedSize,
                                                std::function<void(double)> onProgress,
                                                std::function<void(Result)> onFinish)
-    : files_(files), onProgress_(std::move(onProgress)), onFinish_(std::move(onFinish)) {}
+    : files_(files),
+      expectedSize_(expectedSize),
+      onProgress_(std::move(onProgress)),
+      onFinish_(std::move(onFinish)) {}
 
 void UpdateDownloadDelegate::didWriteData(std::int64_t totalWritten, std::int64_t totalExpected) {
+  if (isFinished()) {
+    return;  // refused already; the transfer is being stopped
+  }
+  if (expectedSize_ && (totalWritten > *expectedSize_ || totalExpected > *expectedSize_)) {
+    finish(AppUpdateError::sizeMismatch(*expectedSize_, std::nullopt).localizedDescription());
+    return;
+  }
   if (totalExpected <= 0) {
     return;
   }
@@ -25,6 +36,16 @@ void UpdateDownloadDelegate::didFinishDownloading(const HttpClient::Response& re
   if (response.statusCode < 200 || response.statusCode > 299) {
     finish(AppUpdateError::httpError(response.statusCode).localizedDescription());
     return;
+  }
+  if (expectedSize_) {
+    const auto size = files_.fileSize(location);
+    if (!size || *size != static_cast<std::uintmax_t>(*expectedSize_)) {
+      finish(
+          AppUpdateError::sizeMismatch(
+              *expectedSize_, size ? std::optional(static_cast<std::int64_t>(*size)) : std::nullopt)
+              .localizedDescription());
+      return;
+    }
   }
   const auto archive =
       files_.temporaryDirectory() / ("PelloraDownload-" + RandomUUID::make() + ".zip");
@@ -45,6 +66,11 @@ void UpdateDownloadDelegate::didComplete(const std::optional<PlatformError>& err
   if (error) {
     finish(error->localizedDescription);
   }
+}
+
+bool UpdateDownloadDelegate::isFinished() {
+  std::lock_guard guard(lock_);
+  return completed_;
 }
 
 void UpdateDownloadDelegate::finish(Result result) {

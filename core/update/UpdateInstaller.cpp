@@ -7,6 +7,8 @@
 #include "core/runtime/RandomUUID.h"
 #include "core/update/AppUpdateError.h"
 #include "core/update/AppUpdateService.h"
+#include "core/update/ProgramBundleCheck.h"
+#include "core/update/UpdateSignature.h"
 #include "core/update/UpdateSwapScript.h"
 
 namespace pellora {
@@ -21,9 +23,9 @@ std::string errorText(const std::string& standardError, const char* fallback) {
 
 std::optional<std::string> UpdateInstaller::install(const Job& job) {
   Staging staging;
-  staging.root = files_.temporaryDirectory() / ("PelloraUpdate-" + RandomUUID::make());
+  staging.root = job.target.parent_path() / (stagingPrefix + RandomUUID::make());
   staging.extracted = staging.root / "extracted";
-  if (auto failure = verifyChecksum(job, staging)) {
+  if (auto failure = verifyArchive(job, staging)) {
     return failure;
   }
   if (const auto error = files_.createDirectories(staging.extracted)) {
@@ -79,19 +81,22 @@ std::optional<std::filesystem::path> UpdateInstaller::locateBundle(
   return std::nullopt;
 }
 
-std::optional<std::string> UpdateInstaller::verifyChecksum(const Job& job, const Staging& staging) {
-  if (!job.expectedChecksum || job.expectedChecksum->empty()) {
-    return std::nullopt;
-  }
+std::optional<std::string> UpdateInstaller::verifyArchive(const Job& job, const Staging& staging) {
   auto digest = Sha256::ofFile(job.archive);
   if (const auto* error = std::get_if<PlatformError>(&digest)) {
     return error->localizedDescription;
   }
   const auto& actual = std::get<std::string>(digest);
-  if (!UnicodeText::equalsIgnoringCase(actual, *job.expectedChecksum)) {
+  if (job.expectedChecksum && !UnicodeText::equalsIgnoringCase(actual, *job.expectedChecksum)) {
     return discard(
         job, staging,
         AppUpdateError::checksumMismatch(*job.expectedChecksum, actual).localizedDescription());
+  }
+  const auto message = UpdateSignature::signedMessage(AppUpdateService::expectedBundleIdentifier,
+                                                      job.version, actual);
+  if (auto problem = UpdateSignature::check(job.publisherKey, job.signature, message)) {
+    return discard(job, staging,
+                   AppUpdateError::invalidSignature(std::move(*problem)).localizedDescription());
   }
   return std::nullopt;
 }
@@ -113,7 +118,9 @@ std::optional<std::string> UpdateInstaller::unpack(const Job& job, const Staging
 
 std::optional<std::string> UpdateInstaller::verifyBundle(const Job& job, const Staging& staging,
                                                          const std::filesystem::path& bundle) {
-  if (!hasExpectedIdentity(bundle)) {
+  const auto helper =
+      ProgramBundleCheck::helperInside(job.target, tools_.commandForScripts(PlatformTools::open));
+  if (!ProgramBundleCheck::passes(files_, bundles_, bundle, helper)) {
     return discard(job, staging,
                    AppUpdateError::invalidAppBundle("Bundle identifier or executable mismatch")
                        .localizedDescription());
@@ -136,16 +143,11 @@ std::optional<std::string> UpdateInstaller::verifyBundle(const Job& job, const S
   return std::nullopt;
 }
 
-bool UpdateInstaller::hasExpectedIdentity(const std::filesystem::path& bundle) const {
-  const auto info = bundles_.infoDictionary(bundle);
-  return info && info->text("CFBundleIdentifier") == AppUpdateService::expectedBundleIdentifier &&
-         files_.isExecutableFile(bundle / "Contents/MacOS/Pellora");
-}
-
 std::optional<std::string> UpdateInstaller::startSwap(const Job& job, const Staging& staging,
                                                       const std::filesystem::path& bundle) {
-  const auto script = files_.temporaryDirectory() /
-                      ("pellora-apply-" + std::to_string(job.processIdentifier) + ".sh");
+  // Where other users can neither read nor foresee it: whoever could replace the script would
+  // run their own commands as this user.
+  const auto script = files_.runtimeDirectory() / ("pellora-apply-" + RandomUUID::make() + ".sh");
   const std::string text = UpdateSwapScript::make(
       job.processIdentifier, {.staged = bundle,
                               .target = job.target,

@@ -10,25 +10,35 @@
 
 namespace pellora {
 
-// Verifies a downloaded release archive, unpacks it into a staging folder and starts the swap
-// script that replaces the installed bundle once this program has quit.
+// Verifies a downloaded release archive, unpacks it into a staging folder beside the installed
+// bundle and starts the swap script that replaces the installed bundle once this program has
+// quit.
 //
 // Threading: `install` blocks on files and tools; run it on a background queue.
 class UpdateInstaller {
  public:
   struct Job {
     std::filesystem::path archive;
-    std::optional<std::string> expectedChecksum;  // hexadecimal, any letter case
-    std::filesystem::path target;                 // the installed bundle to replace
-    int processIdentifier = 0;                    // the process the script waits for
+    // The manifest's digest (64 hexadecimal digits, any letter case), when it gives one.
+    std::optional<std::string> expectedChecksum;
+    std::string version;                   // the manifest's version, which the signature covers
+    std::optional<std::string> signature;  // the manifest's signature, base64
+    std::string publisherKey;              // the pinned public key, base64
+    std::filesystem::path target;          // the installed bundle to replace
+    int processIdentifier = 0;             // the process the script waits for
   };
+
+  // Staging folders are hidden in the target's folder under this prefix, so that the new bundle
+  // is renamed into place without crossing file systems.
+  static constexpr const char* stagingPrefix = ".PelloraUpdate-";
 
   UpdateInstaller(FileSystem& files, ToolRunner& tools, const BundleInfoReader& bundles)
       : files_(files), tools_(tools), bundles_(bundles) {}
 
-  // Nothing once the swap script runs; otherwise the failure's message. The archive and the
+  // Nothing once the swap script runs; otherwise the failure's message. Nothing is unpacked
+  // before the archive's digest and its publisher's signature are checked. The archive and the
   // staging folder are removed when the archive fails a check, and when the staged bundle could
-  // not be renamed into the target's folder (not writable, or another file system).
+  // not be renamed into the target's folder.
   std::optional<std::string> install(const Job& job);
 
   // The application bundle in `folder`: "Pellora.app" itself, else the first ".app" entry, else
@@ -42,13 +52,12 @@ class UpdateInstaller {
     std::filesystem::path extracted;
   };
 
-  std::optional<std::string> verifyChecksum(const Job& job, const Staging& staging);
+  std::optional<std::string> verifyArchive(const Job& job, const Staging& staging);
   std::optional<std::string> unpack(const Job& job, const Staging& staging);
   std::optional<std::string> verifyBundle(const Job& job, const Staging& staging,
                                           const std::filesystem::path& bundle);
   std::optional<std::string> startSwap(const Job& job, const Staging& staging,
                                        const std::filesystem::path& bundle);
-  bool hasExpectedIdentity(const std::filesystem::path& bundle) const;
   // Removes the archive and the staging folder, then gives back `message`.
   std::string discard(const Job& job, const Staging& staging, std::string message);
 

@@ -1,7 +1,10 @@
 #include "core/update/UpdateReleaseInfo.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+
+#include "core/base/UnicodeText.h"
 
 namespace pellora {
 namespace {
@@ -64,7 +67,36 @@ bool readOptionalInteger(const Json& object, const char* key, std::optional<std:
   return false;
 }
 
+// The digest text of a `sha256` value: trimmed, without a "sha256:" prefix in any letter case.
+std::string digestText(const std::string& sha256) {
+  std::string text = UnicodeText::trimmed(sha256);
+  constexpr std::string_view kPrefix = "sha256:";
+  if (text.size() >= kPrefix.size() &&
+      UnicodeText::equalsIgnoringCase(std::string_view(text).substr(0, kPrefix.size()), kPrefix)) {
+    text.erase(0, kPrefix.size());
+  }
+  return text;
+}
+
+bool isDigest(std::string_view text) {
+  return text.size() == 64 && std::all_of(text.begin(), text.end(), [](char c) {
+           return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+         });
+}
+
 }  // namespace
+
+bool UpdateReleaseInfo::hasWellFormedDigest() const {
+  return !sha256 || isDigest(digestText(*sha256));
+}
+
+std::optional<std::string> UpdateReleaseInfo::expectedDigest() const {
+  if (!sha256) {
+    return std::nullopt;
+  }
+  std::string text = digestText(*sha256);
+  return isDigest(text) ? std::optional(std::move(text)) : std::nullopt;
+}
 
 std::optional<UpdateReleaseInfo> UpdateReleaseInfo::decode(std::string_view json) {
   const Json object = Json::parse(json, nullptr, /*allow_exceptions=*/false);
@@ -72,14 +104,15 @@ std::optional<UpdateReleaseInfo> UpdateReleaseInfo::decode(std::string_view json
     return std::nullopt;
   }
   UpdateReleaseInfo info;
-  const bool complete = readText(object, "version", info.version) &&
-                        readText(object, "tag", info.tag) &&
-                        readOptionalText(object, "publishedAt", info.publishedAt) &&
-                        readOptionalText(object, "notes", info.notes) &&
-                        readText(object, "downloadURL", info.downloadURL) &&
-                        readOptionalText(object, "sha256", info.sha256) &&
-                        readOptionalInteger(object, "sizeBytes", info.sizeBytes) &&
-                        readOptionalText(object, "minimumSystemVersion", info.minimumSystemVersion);
+  const bool complete =
+      readText(object, "version", info.version) && readText(object, "tag", info.tag) &&
+      readOptionalText(object, "publishedAt", info.publishedAt) &&
+      readOptionalText(object, "notes", info.notes) &&
+      readText(object, "downloadURL", info.downloadURL) &&
+      readOptionalText(object, "sha256", info.sha256) &&
+      readOptionalInteger(object, "sizeBytes", info.sizeBytes) &&
+      readOptionalText(object, "minimumSystemVersion", info.minimumSystemVersion) &&
+      readOptionalText(object, "signature", info.signature);
   if (!complete) {
     return std::nullopt;
   }
@@ -101,6 +134,7 @@ nlohmann::ordered_json UpdateReleaseInfo::toJSON() const {
   putOptional("sha256", sha256);
   putOptional("sizeBytes", sizeBytes);
   putOptional("minimumSystemVersion", minimumSystemVersion);
+  putOptional("signature", signature);
   return json;
 }
 

@@ -27,7 +27,8 @@ std::string UpdateSwapScript::shellQuoted(std::string_view text) {
   return quoted + "'";
 }
 
-std::string UpdateSwapScript::make(int processIdentifier, const Paths& paths) {
+std::string UpdateSwapScript::make(int processIdentifier, const Paths& paths,
+                                   int startPatienceTenths) {
   const std::string open = paths.openCommand.string();
   const std::string openWord = isPlainWord(open) ? open : shellQuoted(open);
   return "#!/bin/sh\n"
@@ -54,16 +55,38 @@ std::string UpdateSwapScript::make(int processIdentifier, const Paths& paths) {
          "done\n"
          "\n"
          "BACKUP=\"${TARGET}.old-$$\"\n"
-         "if [ -d \"$TARGET\" ]; then\n"
-         "  mv \"$TARGET\" \"$BACKUP\" || exit 1\n"
+         "if [ -d \"$TARGET\" ] && ! mv \"$TARGET\" \"$BACKUP\"; then\n"
+         "  rm -f \"$SELF_SCRIPT\"\n"
+         "  exit 1\n"
          "fi\n"
          "\n"
          "if mv \"$STAGED\" \"$TARGET\"; then\n"
-         "  rm -rf \"$BACKUP\" \"$STAGING_ROOT\"\n"
+         "  rm -rf \"$STAGING_ROOT\"\n"
          "  touch \"$TARGET\"\n"
-         "  " +
+         "  if [ -d \"$BACKUP\" ] && " +
+         openWord +
+         " -n \"$TARGET\"; then\n"
+         "    i=0\n"
+         "    while [ -d \"$BACKUP\" ] && [ \"$i\" -lt " +
+         std::to_string(startPatienceTenths) +
+         " ]; do\n"
+         "      sleep 0.1\n"
+         "      i=$((i + 1))\n"
+         "    done\n"
+         "  elif [ ! -d \"$BACKUP\" ]; then\n"
+         "    " +
          openWord +
          " -n \"$TARGET\"\n"
+         "  fi\n"
+         "  if [ -d \"$BACKUP\" ]; then\n"
+         "    FAILED=\"${TARGET}.failed-$$\"\n"
+         "    if mv \"$TARGET\" \"$FAILED\" && mv \"$BACKUP\" \"$TARGET\"; then\n"
+         "      rm -rf \"$FAILED\"\n"
+         "      " +
+         openWord +
+         " -n \"$TARGET\"\n"
+         "    fi\n"
+         "  fi\n"
          "elif [ -d \"$BACKUP\" ] && mv \"$BACKUP\" \"$TARGET\"; then\n"
          "  " +
          openWord +

@@ -85,12 +85,15 @@ TopBarVisibilityEngine::TopBarVisibilityEngine(std::string ownBundleIdentifier,
       TerminationSignal::terminate, weakOwner_.guard([this] { handleTerminationSignal(); }));
   sigIntSource_ = ports_.terminationSignals.watch(
       TerminationSignal::interrupt, weakOwner_.guard([this] { handleTerminationSignal(); }));
+  sigHupSource_ = ports_.terminationSignals.watch(
+      TerminationSignal::hangUp, weakOwner_.guard([this] { handleTerminationSignal(); }));
 }
 
 TopBarVisibilityEngine::~TopBarVisibilityEngine() {
   terminationObserver_.reset();
   sigTermSource_.reset();
   sigIntSource_.reset();
+  sigHupSource_.reset();
   releaseAssertion();
 }
 

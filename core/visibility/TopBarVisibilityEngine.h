@@ -25,7 +25,7 @@ namespace pellora {
 // Decides which applications keep their items in the menu bar and holds the one assertion of
 // the visibility service that hides all the others. Lives on the main queue; every call comes
 // from there and every result of the service arrives there. The assertion is given back when the
-// engine goes, when the program is about to quit, and on SIGTERM or SIGINT (which then end the
+// engine goes, when the program is about to quit, and on SIGTERM, SIGINT or SIGHUP (which end the
 // process with status 0), so that no item stays hidden after the program is gone.
 class TopBarVisibilityEngine {
  public:
@@ -113,6 +113,7 @@ class TopBarVisibilityEngine {
   std::unique_ptr<Subscription> terminationObserver_;
   std::unique_ptr<Subscription> sigTermSource_;
   std::unique_ptr<Subscription> sigIntSource_;
+  std::unique_ptr<Subscription> sigHupSource_;
   WeakOwner weakOwner_;
 };
 

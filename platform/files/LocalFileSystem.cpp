@@ -1,14 +1,15 @@
 #include "platform/files/LocalFileSystem.h"
 
+#include <fcntl.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
-
-#include "core/runtime/FileContents.h"
 
 namespace pellora {
 namespace {
@@ -46,8 +47,10 @@ std::optional<PlatformError> writeAll(int descriptor, std::string_view bytes) {
 
 }  // namespace
 
-LocalFileSystem::LocalFileSystem(std::optional<Path> temporaryDirectory)
-    : temporaryDirectory_(std::move(temporaryDirectory)) {}
+LocalFileSystem::LocalFileSystem(std::optional<Path> temporaryDirectory,
+                                 std::optional<Path> runtimeDirectory)
+    : temporaryDirectory_(std::move(temporaryDirectory)),
+      runtimeDirectory_(std::move(runtimeDirectory)) {}
 
 FileSystem::Path LocalFileSystem::temporaryDirectory() const {
   if (temporaryDirectory_) {
@@ -56,6 +59,18 @@ FileSystem::Path LocalFileSystem::temporaryDirectory() const {
   std::error_code error;
   auto folder = fs::temp_directory_path(error);
   return error ? Path("/tmp") : folder;
+}
+
+FileSystem::Path LocalFileSystem::runtimeDirectory() const {
+  if (runtimeDirectory_) {
+    return *runtimeDirectory_;
+  }
+  const char* folder = std::getenv("XDG_RUNTIME_DIR");
+  std::error_code ignored;
+  if (folder && *folder == '/' && fs::is_directory(folder, ignored)) {
+    return folder;
+  }
+  return temporaryDirectory();
 }
 
 bool LocalFileSystem::fileExists(const Path& path) const {
@@ -99,8 +114,13 @@ std::optional<std::vector<FileSystem::Path>> LocalFileSystem::contentsOfDirector
   return entries;
 }
 
-std::optional<std::string> LocalFileSystem::readFile(const Path& path) const {
-  return FileContents::read(path);
+std::optional<std::uintmax_t> LocalFileSystem::fileSize(const Path& path) const {
+  std::error_code error;
+  if (!fs::is_regular_file(path, error)) {
+    return std::nullopt;
+  }
+  const auto size = fs::file_size(path, error);
+  return error ? std::nullopt : std::optional(size);
 }
 
 std::optional<PlatformError> LocalFileSystem::checkMovableInOneStep(const Path& item,
@@ -161,6 +181,36 @@ std::optional<PlatformError> LocalFileSystem::copyItem(const Path& from, const P
   if (error) {
     return failure("copy " + from.string() + " to", to, error);
   }
+  return std::nullopt;
+}
+
+std::optional<PlatformError> LocalFileSystem::replaceItem(const Path& target,
+                                                          const Path& replacement) {
+  const auto refusal = [&](int code) {
+    return failure("put " + replacement.string() + " in place of", target, errnoCode(code));
+  };
+  if (!occupied(target)) {
+    return ::rename(replacement.c_str(), target.c_str()) == 0 ? std::nullopt
+                                                              : std::optional(refusal(errno));
+  }
+  if (::renameat2(AT_FDCWD, replacement.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
+    removeItem(replacement);  // the old item, now under the replacement's name
+    return std::nullopt;
+  }
+  if (errno != EINVAL && errno != ENOSYS) {
+    return refusal(errno);
+  }
+  // No exchange on this file system: the old item waits aside while the new one is renamed in.
+  const Path aside = target.string() + ".old-" + std::to_string(::getpid());
+  if (::rename(target.c_str(), aside.c_str()) != 0) {
+    return refusal(errno);
+  }
+  if (::rename(replacement.c_str(), target.c_str()) != 0) {
+    const int code = errno;
+    ::rename(aside.c_str(), target.c_str());
+    return refusal(code);
+  }
+  removeItem(aside);
   return std::nullopt;
 }
 

@@ -185,21 +185,30 @@ struct DownloadSink {
   CURL* curl = nullptr;
   std::FILE* file = nullptr;
   HttpClient::DownloadDelegate* delegate = nullptr;
+  std::size_t limit = 0;  // 0: none
   std::int64_t written = 0;
   int writeError = 0;
+  bool tooLarge = false;
 };
 
 size_t writeToFile(char* data, size_t size, size_t count, void* sinkPointer) {
   auto& sink = *static_cast<DownloadSink*>(sinkPointer);
   const size_t length = size * count;
-  if (std::fwrite(data, 1, length, sink.file) != length) {
+  // A body beyond the limit is written up to it, so that the delegate sees where it ended.
+  const auto room = sink.limit - static_cast<std::size_t>(sink.written);
+  const size_t taken = sink.limit != 0 && length > room ? room : length;
+  if (std::fwrite(data, 1, taken, sink.file) != taken) {
     sink.writeError = errno ? errno : EIO;
     return 0;
   }
-  sink.written += static_cast<std::int64_t>(length);
+  sink.written += static_cast<std::int64_t>(taken);
   curl_off_t expected = -1;
   curl_easy_getinfo(sink.curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &expected);
   sink.delegate->didWriteData(sink.written, expected);
+  if (taken != length) {
+    sink.tooLarge = true;
+    return 0;  // stops the transfer
+  }
   return length;
 }
 
@@ -216,7 +225,8 @@ void runDownload(const CurlHttpClient::Options& options, const HttpClient::Reque
                                        folder.string() + ": " + std::strerror(errno)});
     return;
   }
-  DownloadSink sink{.file = ::fdopen(descriptor, "wb"), .delegate = &delegate};
+  DownloadSink sink{
+      .file = ::fdopen(descriptor, "wb"), .delegate = &delegate, .limit = request.maximumBodyBytes};
   if (!sink.file) {
     ::close(descriptor);
   }
@@ -230,7 +240,10 @@ void runDownload(const CurlHttpClient::Options& options, const HttpClient::Reque
   auto error =
       sink.file ? easy.perform()
                 : PlatformError{"Cannot write the download: " + std::string(std::strerror(errno))};
-  if (sink.writeError) {
+  if (sink.tooLarge) {
+    error = PlatformError{"The download is larger than " +
+                          std::to_string(request.maximumBodyBytes) + " bytes"};
+  } else if (sink.writeError) {
     error =
         PlatformError{"Cannot write the download: " + std::string(std::strerror(sink.writeError))};
   }

@@ -7,7 +7,8 @@
 namespace pellora {
 
 SyslogSystemLog::SyslogSystemLog() {
-  openlog("Pellora", LOG_PID, LOG_USER);
+  // Standard error too: the session's journal keeps it where no syslog daemon listens.
+  openlog("Pellora", LOG_PID | LOG_PERROR, LOG_USER);
 }
 
 void SyslogSystemLog::log(std::string_view line) {

@@ -4,7 +4,7 @@
 
 namespace pellora {
 
-// Writes to syslog(3) under the identity "Pellora".
+// Writes to syslog(3) under the identity "Pellora", and to standard error.
 class SyslogSystemLog final : public SystemLog {
  public:
   SyslogSystemLog();

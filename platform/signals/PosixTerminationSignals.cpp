@@ -27,7 +27,27 @@ extern "C" void forwardSignal(int number) {
 }
 
 int signalNumber(TerminationSignal signal) {
-  return signal == TerminationSignal::terminate ? SIGTERM : SIGINT;
+  switch (signal) {
+    case TerminationSignal::terminate:
+      return SIGTERM;
+    case TerminationSignal::interrupt:
+      return SIGINT;
+    case TerminationSignal::hangUp:
+      return SIGHUP;
+  }
+  return SIGTERM;
+}
+
+// The slot of a signal in the per-signal tables below.
+std::size_t slotOf(int number) {
+  switch (number) {
+    case SIGTERM:
+      return 0;
+    case SIGINT:
+      return 1;
+    default:
+      return 2;  // SIGHUP
+  }
 }
 
 // Process-wide: the pipe, the watcher thread and every registered handler. Never destroyed, so
@@ -118,16 +138,16 @@ class SignalRelay {
     handler();
   }
 
-  int& installedCount(int number) { return installed_[number == SIGTERM ? 0 : 1]; }
+  int& installedCount(int number) { return installed_[slotOf(number)]; }
   struct sigaction& previous(int number) {
-    return previous_[number == SIGTERM ? 0 : 1];
+    return previous_[slotOf(number)];
   }
 
   std::mutex mutex_;
   std::uint64_t nextID_ = 0;
   std::map<std::uint64_t, Watch> watches_;
-  std::array<int, 2> installed_{};
-  std::array<struct sigaction, 2> previous_{};
+  std::array<int, 3> installed_{};
+  std::array<struct sigaction, 3> previous_{};
 };
 
 class SignalSubscription final : public Subscription {

@@ -23,6 +23,8 @@ using Seal = std::map<std::string, std::string>;
 
 constexpr const char* kSealPath = "Contents/_CodeSignature/CodeResources";
 constexpr const char* kFilesKey = "files";
+// A line of about a hundred bytes per file: room for the largest bundle an update may unpack.
+constexpr std::size_t kMaximumSealBytes = PropertyListReader::maximumBytes;
 
 std::string describe(const fs::path& bundle, const std::string& problem) {
   return bundle.string() + ": " + problem;
@@ -108,7 +110,7 @@ std::optional<std::string> AdHocCodeSigner::sign(const fs::path& bundle) {
 }
 
 std::optional<std::string> AdHocCodeSigner::verify(const fs::path& bundle) {
-  const auto text = FileContents::read(bundle / kSealPath);
+  const auto text = FileContents::read(bundle / kSealPath, kMaximumSealBytes);
   if (!text) {
     return describe(bundle, "not signed");
   }

@@ -14,6 +14,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Entries with every translation stay within tens of kilobytes; beyond this one is no entry.
+constexpr std::size_t kMaximumEntryBytes = 1024 * 1024;
+
 std::string environment(const char* name) {
   const char* value = std::getenv(name);
   return value ? value : "";
@@ -98,7 +101,7 @@ void DesktopEntryIndex::load() {
       if (seen.contains(id)) {
         continue;
       }
-      const auto text = FileContents::read(it->path());
+      const auto text = FileContents::read(it->path(), kMaximumEntryBytes);
       if (!text) {
         continue;
       }

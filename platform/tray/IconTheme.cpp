@@ -16,6 +16,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kFallbackTheme = "hicolor";
+// The largest themes' indexes are a few tens of kilobytes; beyond this one is no index.
+constexpr std::size_t kMaximumIndexBytes = 1024 * 1024;
 constexpr const char* kExtensions[] = {".png", ".svg", ".xpm"};
 // An application's own icon folder is small; a huge one is not searched to the end.
 constexpr int kMostExtraFolderEntries = 5'000;
@@ -174,7 +176,7 @@ IconTheme::Theme IconTheme::readTheme(const std::string& name) const {
     if (!theme.directories.empty()) {
       continue;  // the first index found describes the theme
     }
-    const auto text = FileContents::read(root / "index.theme");
+    const auto text = FileContents::read(root / "index.theme", kMaximumIndexBytes);
     if (!text) {
       continue;
     }

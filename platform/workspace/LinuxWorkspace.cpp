@@ -102,9 +102,25 @@ std::shared_ptr<RunningApplication> LinuxWorkspace::bundledApplication(std::int3
     identity.localizedName = nameOf(*info, *executable);
     identity.activationPolicy = policyOf(*info);
   } else {
+    reportUnreadable(*bundle);
     identity.localizedName = UnicodeText::trimmedNonEmpty(executable->filename().string());
   }
   return std::make_shared<LinuxRunningApplication>(processTable_, std::move(identity));
+}
+
+void LinuxWorkspace::reportUnreadable(const std::filesystem::path& bundle) const {
+  std::error_code error;
+  if (!std::filesystem::exists(bundle / "Contents" / "Info.plist", error)) {
+    return;  // a bundle without information is no damaged one
+  }
+  {
+    std::lock_guard lock(reportedMutex_);
+    if (!reportedUnreadable_.insert(bundle).second) {
+      return;
+    }
+  }
+  log_.log("[Pellora] Unreadable bundle " + bundle.string() +
+           ": its Contents/Info.plist is damaged, too large or nested too deeply");
 }
 
 std::shared_ptr<RunningApplication> LinuxWorkspace::currentApplication() const {

@@ -2,7 +2,9 @@
 
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "core/ports/BundleInfoReader.h"
@@ -19,7 +21,9 @@ namespace pellora {
 // regular). Installed applications are looked up in application folders. Opening an application
 // starts its bundle's executable ("Contents/MacOS/<CFBundleExecutable>") as a detached process,
 // unless a process from that bundle runs already (this platform has no frontmost application to
-// bring forward). Nothing here opens system settings: `openURL` logs and reports failure.
+// bring forward). Nothing here opens system settings: `openURL` logs and reports failure. A
+// running bundle whose information file cannot be read is listed by its executable's name, and
+// logged once.
 class LinuxWorkspace final : public Workspace {
  public:
   // The bundle reader and the log must outlive the workspace.
@@ -44,11 +48,15 @@ class LinuxWorkspace final : public Workspace {
   // The executable the bundle's information names; nothing when it names none or names a path
   // that would leave "Contents/MacOS".
   std::optional<std::filesystem::path> bundleExecutable(const std::filesystem::path& bundle) const;
+  // Logs, once per bundle, that its information file is there but gives no dictionary.
+  void reportUnreadable(const std::filesystem::path& bundle) const;
 
   const BundleInfoReader& bundles_;
   SystemLog& log_;
   const ApplicationFolderLookup lookup_;
   const ProcessTable processTable_;
+  mutable std::mutex reportedMutex_;
+  mutable std::set<std::filesystem::path> reportedUnreadable_;
 };
 
 }  // namespace pellora

@@ -7,7 +7,7 @@ namespace pellora {
 
 std::optional<BundleInfo> PlistBundleInfoReader::infoDictionary(
     const std::filesystem::path& bundle) const {
-  const auto bytes = FileContents::read(bundle / "Contents" / "Info.plist");
+  const auto bytes = FileContents::read(bundle / "Contents" / "Info.plist", maximumInfoBytes);
   if (!bytes) {
     return std::nullopt;
   }

@@ -50,7 +50,9 @@ std::optional<std::filesystem::path> ProcessTable::executable(std::int32_t pid) 
 // The command name in the second field may hold spaces and parentheses, so the fields are
 // counted from the last closing parenthesis.
 std::optional<ProcessTable::Status> ProcessTable::status(std::int32_t pid) const {
-  const auto text = FileContents::read(root_ / std::to_string(pid) / "stat");
+  // One line of numbers and a short name; the limit only keeps a strange root from costing much.
+  constexpr std::size_t kMaximumStatBytes = 64 * 1024;
+  const auto text = FileContents::read(root_ / std::to_string(pid) / "stat", kMaximumStatBytes);
   if (!text) {
     return std::nullopt;
   }

@@ -18,9 +18,12 @@ class FakeFileSystem final : public FileSystem {
     removeItem,
     writeAtomically,
     moveInOneStep,  // the check that a move needs no copy
+    replaceItem,
   };
 
-  explicit FakeFileSystem(Path temporaryDirectory) : real_(std::move(temporaryDirectory)) {}
+  // The runtime folder is the temporary folder unless given.
+  explicit FakeFileSystem(Path temporaryDirectory, std::optional<Path> runtimeDirectory = {})
+      : real_(temporaryDirectory, runtimeDirectory ? *runtimeDirectory : temporaryDirectory) {}
 
   // Every later `change` fails with `error`.
   void fail(Change change, std::string error) {
@@ -29,6 +32,7 @@ class FakeFileSystem final : public FileSystem {
   }
 
   Path temporaryDirectory() const override { return real_.temporaryDirectory(); }
+  Path runtimeDirectory() const override { return real_.runtimeDirectory(); }
   bool fileExists(const Path& path) const override { return real_.fileExists(path); }
   bool isRealDirectory(const Path& path) const override { return real_.isRealDirectory(path); }
   bool isExecutableFile(const Path& path) const override { return real_.isExecutableFile(path); }
@@ -36,8 +40,8 @@ class FakeFileSystem final : public FileSystem {
   std::optional<std::vector<Path>> contentsOfDirectory(const Path& folder) const override {
     return real_.contentsOfDirectory(folder);
   }
-  std::optional<std::string> readFile(const Path& path) const override {
-    return real_.readFile(path);
+  std::optional<std::uintmax_t> fileSize(const Path& path) const override {
+    return real_.fileSize(path);
   }
   std::optional<PlatformError> checkMovableInOneStep(const Path& item,
                                                      const Path& folder) const override {
@@ -64,6 +68,12 @@ class FakeFileSystem final : public FileSystem {
       return error;
     }
     return real_.copyItem(from, to);
+  }
+  std::optional<PlatformError> replaceItem(const Path& target, const Path& replacement) override {
+    if (auto error = failure(Change::replaceItem)) {
+      return error;
+    }
+    return real_.replaceItem(target, replacement);
   }
   std::optional<PlatformError> removeItem(const Path& path) override {
     if (auto error = failure(Change::removeItem)) {

@@ -66,6 +66,7 @@ TEST(PosixTerminationSignalsTest, SignalsBecomeMainQueueTasksUntilUnwatched) {
   const auto mainThread = std::this_thread::get_id();
   int interrupts = 0;
   int terminations = 0;
+  int hangUps = 0;
   auto interrupt = signals.watch(TerminationSignal::interrupt, [&] {
     EXPECT_EQ(std::this_thread::get_id(), mainThread);
     ++interrupts;
@@ -85,8 +86,18 @@ TEST(PosixTerminationSignalsTest, SignalsBecomeMainQueueTasksUntilUnwatched) {
   scheduler.runFor(10);
   EXPECT_EQ(terminations, 1);
 
+  auto hangUp = signals.watch(TerminationSignal::hangUp, [&] {
+    ++hangUps;
+    scheduler.stop();
+  });
+  raise(SIGHUP);
+  scheduler.runFor(10);
+  EXPECT_EQ(hangUps, 1);
+  EXPECT_EQ(terminations, 1);
+
   interrupt.reset();
   terminate.reset();
+  hangUp.reset();
   struct sigaction after {};
   sigaction(SIGINT, nullptr, &after);
   EXPECT_EQ(after.sa_handler, before.sa_handler) << "the earlier disposition is back";

@@ -1,5 +1,6 @@
 #include "support/ChildProcess.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -17,7 +18,8 @@ namespace pellora::testing {
 
 ChildProcess::ChildProcess(const std::filesystem::path& program,
                            const std::vector<std::string>& arguments,
-                           const std::vector<std::string>& environment) {
+                           const std::vector<std::string>& environment,
+                           const std::filesystem::path& standardError) {
   std::vector<std::string> argumentTexts{program.string()};
   argumentTexts.insert(argumentTexts.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
@@ -47,7 +49,16 @@ ChildProcess::ChildProcess(const std::filesystem::path& program,
   }
   envp.push_back(nullptr);
 
-  if (posix_spawn(&pid_, program.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (!standardError.empty()) {
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, standardError.c_str(),
+                                     O_WRONLY | O_CREAT | O_APPEND, 0600);
+  }
+  const int failed =
+      posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (failed != 0) {
     throw std::runtime_error("cannot start " + program.string());
   }
 }

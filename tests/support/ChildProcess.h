@@ -22,9 +22,11 @@ class ChildProcess {
   };
 
   // `environment` entries ("NAME=value") are added to the test's own environment, replacing
-  // its entries of the same names.
+  // its entries of the same names. With `standardError`, what the program writes there goes to
+  // that file.
   ChildProcess(const std::filesystem::path& program, const std::vector<std::string>& arguments,
-               const std::vector<std::string>& environment = {});
+               const std::vector<std::string>& environment = {},
+               const std::filesystem::path& standardError = {});
   ~ChildProcess();
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;

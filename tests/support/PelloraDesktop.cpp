@@ -77,13 +77,15 @@ PelloraDesktop::~PelloraDesktop() {
 }
 
 void PelloraDesktop::startProgram(const std::filesystem::path& home,
-                                  const std::vector<std::string>& environment) {
+                                  const std::vector<std::string>& environment,
+                                  const std::filesystem::path& standardError) {
   program_.reset();
   std::vector<std::string> entries{
       "DISPLAY=" + server_.display(), "QT_QPA_PLATFORM=xcb", "HOME=" + home.string(),
       "XDG_DATA_HOME=" + (home / "data").string(), "XDG_CONFIG_HOME=" + (home / "config").string()};
   entries.insert(entries.end(), environment.begin(), environment.end());
-  program_ = std::make_unique<ChildProcess>(options_.program, std::vector<std::string>{}, entries);
+  program_ = std::make_unique<ChildProcess>(options_.program, std::vector<std::string>{}, entries,
+                                            standardError);
 }
 
 std::optional<ChildProcess::Ending> PelloraDesktop::stopProgram(int signal, double seconds) {

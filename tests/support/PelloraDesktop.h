@@ -52,9 +52,11 @@ class PelloraDesktop {
   const Options& options() const { return options_; }
 
   // Starts the bundle's program with HOME = `home`, its data and configuration folders under it,
-  // and the extra environment entries ("NAME=value"). A program still running is killed first.
+  // and the extra environment entries ("NAME=value"); with `standardError`, its log and other
+  // output there goes to that file. A program still running is killed first.
   void startProgram(const std::filesystem::path& home,
-                    const std::vector<std::string>& environment = {});
+                    const std::vector<std::string>& environment = {},
+                    const std::filesystem::path& standardError = {});
   bool hasProgram() const { return program_ != nullptr; }
   ChildProcess& program() { return *program_; }
   // Sends `signal` and waits up to `seconds` for the end; nothing when it still runs.

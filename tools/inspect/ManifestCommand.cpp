@@ -17,7 +17,7 @@ int runManifest(const std::vector<std::string>& arguments, std::ostream& out, st
     err << "usage: pellora-inspect " << kUsage << "\n";
     return 2;
   }
-  const auto bytes = FileContents::read(arguments[0]);
+  const auto bytes = FileContents::read(arguments[0], AppUpdateService::manifestMaximumBytes);
   if (!bytes) {
     err << "Cannot read " << arguments[0] << "\n";
     return 1;

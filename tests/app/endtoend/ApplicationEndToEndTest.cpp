@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "support/AppBundleWriter.h"
+#include "support/FakeApplications.h"
+#include "support/HostilePropertyLists.h"
 #include "support/PelloraDesktop.h"
 #include "support/TemporaryDirectory.h"
 
@@ -23,7 +26,8 @@ class ApplicationEndToEndTest : public ::testing::Test {
  protected:
   // With `withCompositor`, a compositing manager runs before the program starts; with nothing
   // set on the root window it paints the background a plain grey.
-  void start(bool withTray, bool withCompositor = false) {
+  void start(bool withTray, bool withCompositor = false,
+             const std::filesystem::path& standardError = {}) {
     desktop_ = std::make_unique<PelloraDesktop>(
         PelloraDesktop::Options{.program = PELLORA_BUNDLE_EXECUTABLE, .withTray = withTray});
     if (!desktop_->server().running()) {
@@ -38,7 +42,7 @@ class ApplicationEndToEndTest : public ::testing::Test {
           << "xcompmgr did not start (scripts/setup.sh installs it)";
     }
     // The process ends through exit() with its objects alive.
-    desktop_->startProgram(home_.path(), {"ASAN_OPTIONS=detect_leaks=0"});
+    desktop_->startProgram(home_.path(), {"ASAN_OPTIONS=detect_leaks=0"}, standardError);
   }
 
   // The panel is the one large window; the tray icon is small.
@@ -166,6 +170,59 @@ TEST_F(ApplicationEndToEndTest, UnderACompositorTheMarginShowsWhatLiesBehind) {
                 static_cast<int>((behind >> shift) & 0xFF), 24)
         << "the margin holds at most a soft shadow";
   }
+}
+
+// SIGHUP arrives when the session or terminal that started the program goes away: the same
+// teardown as SIGTERM runs, and the process ends through it.
+TEST_F(ApplicationEndToEndTest, SighupEndsTheProgramThroughItsTeardownLikeSigterm) {
+  start(false);
+  if (IsSkipped()) {
+    return;
+  }
+  ASSERT_TRUE(eventually(30, [&] { return desktop_->hasWindowNamed("Pellora", 101); }))
+      << "the launch never made the panel";
+  const auto ending = desktop_->stopProgram(SIGHUP, 20);
+  ASSERT_TRUE(ending.has_value()) << "the program did not end";
+  EXPECT_EQ(*ending, (ChildProcess::Ending{.exited = true, .status = 0}));
+}
+
+// A program already running from a bundle whose Info.plist nests 100,000 arrays: reading it
+// whole would end Pellora at every start.
+TEST_F(ApplicationEndToEndTest, ABundleNestedTooDeeplyIsLoggedAsUnreadableAndTheOthersAreListed) {
+  const auto apps = home_ / "apps";
+  testing::FakeApplications others(apps, "Agent", "com.example.agent.");
+  others.start(1);
+  others.start(2);
+  const auto deep = apps / "Deep.app";
+  testing::writeFile(deep / "Contents/Info.plist",
+                     testing::HostilePropertyLists::deepBinary(100'000));
+  ChildProcess deepProgram(testing::installExecutable(deep, "deep"), {"1000000"});
+  const auto log = home_ / "stderr.log";
+
+  start(false, false, log);
+  if (IsSkipped()) {
+    return;
+  }
+  // The first refresh lists the running accessory applications and records them in the layout.
+  ASSERT_TRUE(eventually(60,
+                         [&] {
+                           const auto layout = std::filesystem::exists(layoutFile())
+                                                   ? testing::readFile(layoutFile())
+                                                   : std::string();
+                           return layout.find(others.identifier(1)) != std::string::npos &&
+                                  layout.find(others.identifier(2)) != std::string::npos;
+                         }))
+      << "the others were never listed; the program wrote:\n"
+      << testing::readFile(log);
+  EXPECT_FALSE(desktop_->program().waitForEnd(0).has_value()) << "Pellora still runs";
+  const std::string logged = "[Pellora] Unreadable bundle " + deep.string() +
+                             ": its Contents/Info.plist is damaged, too large or nested too deeply";
+  EXPECT_TRUE(eventually(10, [&] {
+    return testing::readFile(log).find(logged) != std::string::npos;
+  })) << testing::readFile(log);
+  const auto ending = terminate();
+  ASSERT_TRUE(ending.has_value());
+  EXPECT_EQ(*ending, (ChildProcess::Ending{.exited = true, .status = 0}));
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "ViewModelFixture.h"
 #include "core/discovery/AccessibilityStatusScanner.h"
@@ -200,6 +201,24 @@ TEST_F(ControlCenterViewModelActionsTest, EnablingHidingOutsideApplicationsWarns
     settle();
     EXPECT_TRUE(savedLayout().isTopBarHidingEnabled);
   }
+}
+
+TEST_F(ControlCenterViewModelActionsTest, AnUnreadableLayoutIsToldOnceAsAToast) {
+  std::filesystem::create_directories(layoutFile.parent_path());
+  ASSERT_EQ(::mkfifo(layoutFile.c_str(), 0600), 0);
+  auto& vm = makeModel();
+  vm.setLanguage(AppLanguage::en);
+  vm.showLayoutNoticeOnce();
+  EXPECT_EQ(vm.toastMessage(), "Can't read the layout file; changes last until Pellora quits");
+  scheduler.advanceBy(10);
+  vm.showLayoutNoticeOnce();
+  EXPECT_EQ(vm.toastMessage(), std::nullopt) << "said once";
+  EXPECT_TRUE(std::filesystem::is_fifo(layoutFile));
+
+  std::filesystem::remove(layoutFile);
+  writeLayout(UserLayoutConfig{});
+  makeModel().showLayoutNoticeOnce();
+  EXPECT_EQ(model().toastMessage(), std::nullopt) << "nothing to tell about a readable file";
 }
 
 TEST_F(ControlCenterViewModelActionsTest,

@@ -14,6 +14,7 @@ TEST_F(ControlCenterViewModelUpdateTest, InstallingIntoApplicationsShowsTheFailu
   currentApplication.bundle = directory / "build/pellora";  // not an application bundle
   auto& vm = makeModel();
   vm.installToApplications();
+  scheduler.runUntilIdle();
   EXPECT_EQ(vm.toastMessage(), SelfInstallError::notAnAppBundle().localizedDescription());
   EXPECT_EQ(currentApplication.terminationRequests, 0);
 }
@@ -22,10 +23,10 @@ TEST_F(ControlCenterViewModelUpdateTest, InstallingIntoApplicationsOpensTheCopyA
   currentApplication.bundle = installDestination;  // already there: only relaunched
   auto& vm = makeModel();
   vm.installToApplications();
+  scheduler.runUntilIdle();
   EXPECT_EQ(vm.toastMessage(), std::nullopt);
   EXPECT_EQ(tools.argumentsOf(PlatformTools::open),
             (std::vector<std::vector<std::string>>{{"-n", installDestination.string()}}));
-  scheduler.runReady();
   EXPECT_EQ(currentApplication.terminationRequests, 1);
 }
 

@@ -138,5 +138,42 @@ TEST_F(MenuBarAgentPlistFileTest, EveryFailureGivesAnEmptyList) {
   EXPECT_TRUE(Reader::read(directory.path()).empty());  // a folder cannot be read as a file
 }
 
+// The home preferences list is read at every start and refresh: one that would crash libplist
+// or cost gigabytes gives an empty list like any other unreadable file.
+TEST_F(MenuBarAgentPlistFileTest, ListsTooDeepOrTooLargeGiveAnEmptyList) {
+  const auto preferences = [](const std::string& extra) {
+    return "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"
+           "<key>TrailingItemPreferredPositions</key><dict>"
+           "<key>status:com.example.clock</key><integer>12</integer></dict>" +
+           extra + "</dict></plist>";
+  };
+  const auto nested = [](int depth) {
+    std::string text = "<key>Nested</key>";
+    for (int level = 0; level < depth; ++level) {
+      text += "<array>";
+    }
+    for (int level = 0; level < depth; ++level) {
+      text += "</array>";
+    }
+    return text;
+  };
+  const auto file = directory / "preferences.plist";
+  struct Case {
+    std::string name;
+    std::string content;
+    bool read;
+  };
+  const std::vector<Case> cases = {
+      {"plain", preferences(""), true},
+      {"200,000 levels", preferences(nested(200'000)), false},
+      {"within 4 MiB", preferences(std::string(4 * 1024 * 1024 - 200, ' ')), true},
+      {"beyond 4 MiB", preferences(std::string(4 * 1024 * 1024, ' ')), false},
+  };
+  for (const auto& c : cases) {
+    testing::writeFile(file, c.content);
+    EXPECT_EQ(Reader::read(file).empty(), !c.read) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace pellora

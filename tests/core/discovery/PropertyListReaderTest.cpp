@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "support/HostilePropertyLists.h"
+
 namespace pellora {
 namespace {
 
@@ -104,6 +106,73 @@ TEST(PropertyListReaderTest, BinaryUtf16KeysAndTextEndAtANulInsideThem) {
     ASSERT_TRUE(entries);
     EXPECT_EQ(*entries, c.expected);
   }
+}
+
+using testing::HostilePropertyLists;
+
+// What the reader makes of a hostile list: the identifier when it reads the list, else nothing.
+std::optional<std::string> identifierIn(const std::string& list) {
+  const auto entries = PropertyListReader::dictionary(list);
+  if (!entries) {
+    return std::nullopt;
+  }
+  for (const auto& [key, value] : *entries) {
+    if (key == "Identifier") {
+      return std::get<std::string>(value);
+    }
+  }
+  return std::string("no identifier");
+}
+
+TEST(PropertyListReaderTest, ListsNestedTooDeeplyOrCopiedWithoutBoundAreUnreadable) {
+  const std::string readable = "com.example.Hostile";
+  struct Case {
+    std::string name;
+    std::string list;
+    std::optional<std::string> identifier;
+  };
+  const std::vector<Case> cases = {
+      // libplist recurses per level: 200,000 levels of XML (3 MB) end the program at once,
+      // 100,000 of binary (900 KB) after minutes of work that grows with the depth squared.
+      {"XML, 200,000 levels", HostilePropertyLists::deepXml(200'000), std::nullopt},
+      {"binary, 100,000 levels", HostilePropertyLists::deepBinary(100'000), std::nullopt},
+      {"XML, one level beyond the limit", HostilePropertyLists::deepXml(256), std::nullopt},
+      {"binary, one level beyond the limit", HostilePropertyLists::deepBinary(256), std::nullopt},
+      {"XML at the limit", HostilePropertyLists::deepXml(255), readable},
+      {"binary at the limit", HostilePropertyLists::deepBinary(255), readable},
+      // Each level refers twice to the next: 2^40 values once copied.
+      {"binary, shared 40 times", HostilePropertyLists::sharedBinary(40), std::nullopt},
+      {"binary, shared 10 times", HostilePropertyLists::sharedBinary(10), readable},
+      {"binary, holding itself", HostilePropertyLists::cyclicBinary(), std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(identifierIn(c.list), c.identifier) << c.name;
+  }
+}
+
+TEST(PropertyListReaderTest, ElementsInCommentsAndDeclarationsDoNotCountAsNesting) {
+  std::string opened;
+  for (int level = 0; level < 300; ++level) {
+    opened += "<array>";
+  }
+  const auto list = "<?xml version=\"1.0\"?><?x " + opened +
+                    " ?>\n<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"x.dtd\">"
+                    "<plist version=\"1.0\"><!-- " +
+                    opened +
+                    " --><dict><key>Identifier</key><string>com.example.Hostile</string>"
+                    "<key>Nested</key><string><![CDATA[" +
+                    opened + "]]></string></dict></plist>";
+  EXPECT_EQ(identifierIn(list), "com.example.Hostile");
+}
+
+TEST(PropertyListReaderTest, ListsBeyondTheSizeLimitAreUnreadable) {
+  const auto padded = [](std::size_t size) {
+    std::string list = xmlWith("<key>Identifier</key><string>com.example.Hostile</string>");
+    list.insert(list.find("<plist"), std::string(size - list.size(), ' '));
+    return list;
+  };
+  EXPECT_EQ(identifierIn(padded(PropertyListReader::maximumBytes)), "com.example.Hostile");
+  EXPECT_EQ(identifierIn(padded(PropertyListReader::maximumBytes + 1)), std::nullopt);
 }
 
 }  // namespace

@@ -40,6 +40,7 @@ std::vector<StringTableEntry> makeEntries() {
       PELLORA_ENTRY(refreshListTooltip),
       PELLORA_ENTRY(toastNeedAX),
       PELLORA_ENTRY(toastNeedAppsFolder),
+      PELLORA_ENTRY(toastLayoutUnreadable),
       PELLORA_ENTRY(menuAppearanceSettings),
       PELLORA_ENTRY(menuInstallApps),
       PELLORA_ENTRY(menuCheckAX),

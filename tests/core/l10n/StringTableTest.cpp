@@ -83,6 +83,7 @@ TEST(StringTableTest, EnglishTextsAreExact) {
       {"refreshListTooltip", "Refresh apps"},
       {"toastNeedAX", "Grant Accessibility to pop open native menus"},
       {"toastNeedAppsFolder", "Move Pellora to /Applications to hide top-bar icons"},
+      {"toastLayoutUnreadable", "Can't read the layout file; changes last until Pellora quits"},
       {"menuAppearanceSettings", "Appearance & Menu Bar Icon..."},
       {"menuInstallApps", "Install to /Applications..."},
       {"menuCheckAX", "Check Accessibility Permission"},

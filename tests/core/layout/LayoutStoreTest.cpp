@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <atomic>
@@ -220,16 +221,140 @@ TEST_F(LayoutStoreTest, AFailedWriteIsLoggedAndTheChangeStaysInMemory) {
   EXPECT_GT(log.lines()[0].size(), std::string("[Pellora] Failed to save layout config: ").size());
 }
 
-TEST_F(LayoutStoreTest, AFolderInPlaceOfTheFileIsNeverReplaced) {
-  fs::create_directories(file / "inside");
+// Things at the layout's place that are there but cannot be read: the program runs on the
+// defaults, writes nothing over them and says so once.
+TEST_F(LayoutStoreTest, AnUnreadableFileIsNeverReplacedAndToldOnce) {
+  struct Case {
+    std::string name;
+    std::function<void()> make;
+  };
+  const std::vector<Case> cases = {
+      {"pipe", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }},
+      {"device", [&] { fs::create_symlink("/dev/null", file); }},
+      {"folder", [&] { fs::create_directories(file / "inside"); }},
+      {"link in a loop", [&] { fs::create_symlink(file.filename(), file); }},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(file.parent_path());
+    fs::create_directories(file.parent_path());
+    c.make();
+    const auto kind = fs::symlink_status(file).type();
+    const auto linked = fs::is_symlink(fs::symlink_status(file)) ? fs::read_symlink(file) : "";
+    FakeSystemLog quiet;
+    auto store = std::make_unique<LayoutStore>(file, scheduler, quiet);
+    EXPECT_EQ(store->config(), UserLayoutConfig{}) << c.name;
+    store->setPlacement(ItemPlacement::hidden, "com.example.a");
+    store->updateAsync([](UserLayoutConfig& config) { config.showInactiveApps = true; });
+    store->flush();
+    store->applyLayout({item("com.example.b", "B", 1)});
+    EXPECT_EQ(store->config().placements.at("com.example.a"), ItemPlacement::hidden)
+        << "edits stay in memory";
+    EXPECT_EQ(fs::symlink_status(file).type(), kind) << c.name;
+    if (!linked.empty()) {
+      EXPECT_EQ(fs::read_symlink(file), linked) << c.name;
+    }
+    EXPECT_EQ(testing::namesIn(file.parent_path()), std::vector<std::string>{"layout.json"})
+        << c.name << ": nothing written beside it either";
+    EXPECT_EQ(quiet.lines(),
+              std::vector<std::string>{"[Pellora] Cannot read the layout file " + file.string() +
+                                       " (the file cannot be read); using the defaults and "
+                                       "leaving the file untouched"})
+        << c.name;
+    EXPECT_TRUE(store->takeUnreadableFileNotice()) << c.name;
+    EXPECT_FALSE(store->takeUnreadableFileNotice()) << "once";
+  }
+}
+
+TEST_F(LayoutStoreTest, AFileThatReadsAgainIsKeptBesideItBeforeTheFirstWrite) {
+  fs::create_directories(file.parent_path());
+  ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
   auto store = makeStore();
-  EXPECT_EQ(store->config(), UserLayoutConfig{});
+  store->setPlacement(ItemPlacement::hidden, "com.example.a");
+  EXPECT_TRUE(fs::is_fifo(file));
+
+  UserLayoutConfig theirs;
+  theirs.customTitles = {{"com.example.a", "Mine"}};
+  fs::remove(file);
+  writeFile(file, theirs.encoded());
+  store->setPlacement(ItemPlacement::largeCard, "com.example.b");
+  EXPECT_EQ(readFile(directory / "data/Pellora/layout.json.unreadable"), theirs.encoded());
+  EXPECT_EQ(onDisk(), store->config());
+  EXPECT_NE(log.lines().back().find("[Pellora] Kept the layout file that could not be read as "),
+            std::string::npos);
+}
+
+TEST_F(LayoutStoreTest, AFolderThatAppearsInPlaceOfTheFileIsNeverReplaced) {
+  auto store = makeStore();
+  fs::create_directories(file / "inside");
   store->save();
   EXPECT_TRUE(fs::is_directory(file / "inside"));
   ASSERT_EQ(log.lines().size(), 1u);
   EXPECT_TRUE(log.lines()[0].starts_with("[Pellora] Failed to save layout config: "));
   for (const auto& entry : fs::directory_iterator(file.parent_path())) {
     EXPECT_EQ(entry.path(), file) << "left behind: " << entry.path();
+  }
+}
+
+// Dotfile managers keep the file elsewhere and link it into place.
+TEST_F(LayoutStoreTest, ALinkedFileStaysLinkedAndKeepsItsPermissions) {
+  const auto kept = directory / "dotfiles/pellora/layout.json";
+  UserLayoutConfig saved;
+  saved.sortOrders = {{"com.example.a", 3}};
+  writeFile(kept, saved.encoded());
+  fs::permissions(kept, fs::perms(0640));
+  fs::create_directories(file.parent_path());
+  fs::create_symlink("../../dotfiles/pellora/layout.json", file);
+
+  auto store = makeStore();
+  EXPECT_EQ(store->config(), saved);
+  store->setCustomTitle("Mail", "com.example.a");
+  ASSERT_TRUE(fs::is_symlink(fs::symlink_status(file)));
+  EXPECT_EQ(fs::read_symlink(file), "../../dotfiles/pellora/layout.json");
+  EXPECT_EQ(readFile(kept), store->config().encoded());
+  EXPECT_EQ(fs::status(kept).permissions(), fs::perms(0640));
+  EXPECT_EQ(testing::namesIn(kept.parent_path()), std::vector<std::string>{"layout.json"});
+  EXPECT_EQ(testing::namesIn(file.parent_path()), std::vector<std::string>{"layout.json"});
+}
+
+TEST_F(LayoutStoreTest, AnOwnFileKeepsThePermissionsTheUserGaveIt) {
+  writeFile(file, UserLayoutConfig{}.encoded());
+  fs::permissions(file, fs::perms(0644));
+  makeStore()->setPlacement(ItemPlacement::hidden, "com.example.a");
+  EXPECT_EQ(fs::status(file).permissions(), fs::perms(0644));
+  fs::remove(file);
+  makeStore()->setPlacement(ItemPlacement::hidden, "com.example.a");
+  EXPECT_EQ(fs::status(file).permissions(), fs::perms(0600)) << "a new file is the user's alone";
+}
+
+// Whatever the file holds, reading it costs at most its limit and a layout's nesting.
+TEST_F(LayoutStoreTest, FilesBeyondTheSizeOrNestingOfALayoutAreUndecodableAndKept) {
+  UserLayoutConfig valid;
+  valid.customTitles = {{"com.example.a", "Mail"}};
+  auto large = valid.encoded();
+  large.insert(1, std::string(LayoutStore::maximumFileBytes, ' '));
+  std::string deep = "{\"extra\": ";
+  deep += std::string(100'000, '[') + std::string(100'000, ']') + ", " + valid.encoded().substr(1);
+  struct Case {
+    std::string name;
+    std::string content;
+    std::string description;
+  };
+  const std::vector<Case> cases = {
+      {"larger than a layout is", large,
+       "the file is larger than " + std::to_string(LayoutStore::maximumFileBytes) + " bytes"},
+      {"nested deeper than a layout is", deep, "the file nests deeper than 16 levels"},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(directory / "data");
+    writeFile(file, c.content);
+    const auto loaded = LayoutStore::load(file);
+    EXPECT_EQ(loaded.problem, LoadedLayout::Problem::undecodable) << c.name;
+    EXPECT_EQ(loaded.description, c.description);
+    auto store = makeStore();
+    EXPECT_EQ(store->config(), UserLayoutConfig{}) << c.name;
+    store->setPlacement(ItemPlacement::hidden, "com.example.b");
+    EXPECT_TRUE(readFile(directory / "data/Pellora/layout.json.invalid") == c.content) << c.name;
+    EXPECT_EQ(onDisk(), store->config());
   }
 }
 

@@ -214,5 +214,29 @@ TEST(UserLayoutConfigTest, TextThatIsNotUtf8IsEncodedWithoutThrowing) {
   EXPECT_EQ(again->customTitles.at("com.example.a"), "bad \xEF\xBF\xBD byte");
 }
 
+TEST(UserLayoutConfigTest, NestingBeyondALayoutsFailsBeforeParsingAndBracketsInTextsDoNotCount) {
+  const auto nested = [](int depth) {
+    return R"({"unknown": )" + std::string(depth, '[') + std::string(depth, ']') + "}";
+  };
+  struct Case {
+    std::string json;
+    bool decodes;
+  };
+  const std::vector<Case> cases = {
+      {nested(15), true},  // the object and fifteen lists: sixteen levels
+      {nested(16), false},
+      {nested(1'000'000), false},
+      {R"({"customTitles": {"com.example.a": ")" + std::string(100, '[') + R"(\"{{"}})", true},
+  };
+  for (const auto& c : cases) {
+    std::string failure;
+    EXPECT_EQ(UserLayoutConfig::decode(c.json, &failure).has_value(), c.decodes)
+        << c.json.substr(0, 60);
+    if (!c.decodes) {
+      EXPECT_EQ(failure, "the file nests deeper than 16 levels");
+    }
+  }
+}
+
 }  // namespace
 }  // namespace pellora

@@ -20,6 +20,7 @@
 #include "platform/workspace/PlistBundleInfoReader.h"
 #include "support/TemporaryDirectory.h"
 #include "support/TestAppBundle.h"
+#include "support/UpdateSigningKey.h"
 #include "support/UpdateStatePrinter.h"
 #include "support/VirtualTimeScheduler.h"
 
@@ -32,17 +33,46 @@ using testing::ArchiveEntry;
 const char* kManifest130 = R"({"version": "1.3.0", "tag": "v1.3.0",
                                "downloadURL": "https://example.com/Pellora.zip"})";
 
-UpdateReleaseInfo release(std::optional<std::string> sha256 = std::nullopt) {
+UpdateReleaseInfo release(std::optional<std::string> sha256 = std::nullopt,
+                          std::optional<std::string> signature = std::nullopt) {
   return {.version = "2.0.0",
           .tag = "v2.0.0",
           .downloadURL = "https://example.com/Pellora-2.0.0.zip",
-          .sha256 = std::move(sha256)};
+          .sha256 = std::move(sha256),
+          .signature = std::move(signature)};
 }
+
+// A folder on the shared-memory file system, removed with everything in it.
+class OtherFileSystemFolder {
+ public:
+  OtherFileSystemFolder() {
+    std::string name = "/dev/shm/pellora-test-XXXXXX";
+    if (::mkdtemp(name.data())) {
+      path_ = name;
+    }
+  }
+  ~OtherFileSystemFolder() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  // Empty unless the folder exists and lies on another file system than `other`.
+  fs::path pathApartFrom(const fs::path& other) const {
+    struct stat mine {};
+    struct stat theirs {};
+    const bool apart = !path_.empty() && ::stat(path_.c_str(), &mine) == 0 &&
+                       ::stat(other.c_str(), &theirs) == 0 && mine.st_dev != theirs.st_dev;
+    return apart ? path_ : fs::path();
+  }
+
+ private:
+  fs::path path_;
+};
 
 class AppUpdateServiceTest : public ::testing::Test {
  protected:
   AppUpdateServiceTest() {
     fs::create_directories(temporary);
+    fs::create_directories(runtime);
     fs::create_directories(applications);
     application.bundle = applications / "Pellora.app";
     testing::TestAppBundle{.version = "1.0.0"}.writeTo(application.bundle);
@@ -63,15 +93,27 @@ class AppUpdateServiceTest : public ::testing::Test {
     scheduler.runUntilIdle();
   }
 
-  // Downloads `archive` as the release's body and runs every check that follows.
-  void deliver(const std::vector<ArchiveEntry>& archive, const UpdateReleaseInfo& info) {
-    service->downloadAndInstall(info, record());
+  // Downloads `archive` as the release's body and runs every check that follows; the release
+  // is signed by the publisher unless it carries a signature already.
+  UpdateReleaseInfo deliver(const std::vector<ArchiveEntry>& archive, UpdateReleaseInfo info) {
     const auto body = folder / "body.zip";
     testing::writeZip(body, archive);
+    if (!info.signature) {
+      info.signature = publisher.signRelease(info.version, body);
+    }
+    service->downloadAndInstall(info, record());
     const auto& delegate = http.downloads.back().delegate;
     delegate->didFinishDownloading({200}, body);
     delegate->didComplete(std::nullopt);
     scheduler.runUntilIdle();
+    return info;
+  }
+
+  // Everything beside the installed bundle, which an update may stage there.
+  std::vector<std::string> besideInstalled() const {
+    auto names = testing::namesIn(applications);
+    std::erase(names, "Pellora.app");
+    return names;
   }
 
   std::vector<ArchiveEntry> bundleEntries(const testing::TestAppBundle& bundle,
@@ -83,10 +125,12 @@ class AppUpdateServiceTest : public ::testing::Test {
 
   testing::TemporaryDirectory folder;
   fs::path temporary = folder / "tmp";
+  fs::path runtime = folder / "run";
   fs::path applications = folder / "Applications";
+  testing::UpdateSigningKey publisher;
   VirtualTimeScheduler scheduler;
   FakeHttpClient http;
-  FakeFileSystem files{temporary};
+  FakeFileSystem files{temporary, runtime};
   StandInToolRunner standIns{"/opt/pellora/pellora-open"};
   FakeToolRunner tools{&standIns};
   // The stand-in tools unpack real archives, so the real reader looks into the bundles.
@@ -100,7 +144,8 @@ class AppUpdateServiceTest : public ::testing::Test {
                                  .tools = tools,
                                  .bundles = bundles,
                                  .application = application,
-                                 .installDestination = applications / "Pellora.app"});
+                                 .installDestination = applications / "Pellora.app",
+                                 .publisherKey = publisher.publicKey()});
 
  private:
   int made_ = 0;
@@ -355,25 +400,31 @@ TEST_F(AppUpdateServiceTest, ANewDownloadCancelsTheRunningOneWhoseArchiveIsThrow
   EXPECT_TRUE(testing::namesIn(temporary).empty());  // the late archive was moved in, then removed
 }
 
-TEST_F(AppUpdateServiceTest, AVerifiedReleaseIsStagedAndSwappedByTheScriptAfterTermination) {
+TEST_F(AppUpdateServiceTest, AVerifiedReleaseIsStagedBesideTheTargetAndSwappedByAPrivateScript) {
   application.pid = 5150;
   const auto entries = bundleEntries({});
   testing::writeZip(folder / "expected.zip", entries);
   const auto digest = Sha256::ofBytes(testing::readFile(folder / "expected.zip"));
   std::string upper = digest;
   std::transform(upper.begin(), upper.end(), upper.begin(), ::toupper);
-  const auto info = release(" SHA256:" + upper + "\n");
-  deliver(entries, info);
+  const auto info = deliver(entries, release(" SHA256:" + upper + "\n"));
 
   EXPECT_EQ(states, (std::vector<UpdateState>{UpdateState::downloading(info, 0),
                                               UpdateState::installing(info)}));
   EXPECT_EQ(application.terminationRequests, 1);
-  const auto names = testing::namesIn(temporary);
-  ASSERT_EQ(names.size(), 2u);  // the archive is gone; the staging folder and script remain
-  const auto stagingRoot = temporary / names[0];
-  const auto script = temporary / "pellora-apply-5150.sh";
-  EXPECT_TRUE(names[0].starts_with("PelloraUpdate-"));
-  EXPECT_EQ(names[1], "pellora-apply-5150.sh");
+  EXPECT_TRUE(testing::namesIn(temporary).empty());  // the archive is gone
+  // Staged in a hidden folder beside the installed bundle, on its file system.
+  const auto staging = besideInstalled();
+  ASSERT_EQ(staging.size(), 1u);
+  EXPECT_TRUE(staging[0].starts_with(".PelloraUpdate-")) << staging[0];
+  const auto stagingRoot = applications / staging[0];
+  // The script's name cannot be foreseen, and it lies in the user's own runtime folder.
+  const auto scripts = testing::namesIn(runtime);
+  ASSERT_EQ(scripts.size(), 1u);
+  EXPECT_TRUE(scripts[0].starts_with("pellora-apply-") && scripts[0].ends_with(".sh"));
+  EXPECT_EQ(scripts[0].find("5150"), std::string::npos);
+  EXPECT_EQ(scripts[0].size(), std::string("pellora-apply-.sh").size() + 36) << "a UUID";
+  const auto script = runtime / scripts[0];
   EXPECT_EQ(testing::readFile(script),
             UpdateSwapScript::make(5150, {.staged = stagingRoot / "extracted/Pellora.app",
                                           .target = application.bundle,
@@ -387,9 +438,46 @@ TEST_F(AppUpdateServiceTest, AVerifiedReleaseIsStagedAndSwappedByTheScriptAfterT
           {"-dr", "com.apple.quarantine", (stagingRoot / "extracted/Pellora.app").string()}}));
   EXPECT_EQ(tools.argumentsOf(PlatformTools::shell),
             (std::vector<std::vector<std::string>>{{script.string()}}));
+
+  deliver(entries, release());
+  EXPECT_EQ(testing::namesIn(runtime).size(), 2u) << "each update has a script of its own name";
+}
+
+TEST_F(AppUpdateServiceTest, StagingBesideTheTargetWorksWhenTheTemporaryFolderIsElsewhere) {
+  OtherFileSystemFolder shared;
+  const auto other = shared.pathApartFrom(applications);
+  if (other.empty()) {
+    GTEST_SKIP() << "no second file system in /dev/shm to download to";
+  }
+  FakeFileSystem elsewhere(other, runtime);
+  AppUpdateService fresh({.scheduler = scheduler,
+                          .http = http,
+                          .files = elsewhere,
+                          .tools = tools,
+                          .bundles = bundles,
+                          .application = application,
+                          .installDestination = applications / "Pellora.app",
+                          .publisherKey = publisher.publicKey()});
+  const auto body = folder / "body.zip";
+  testing::writeZip(body, bundleEntries({}));
+  fresh.downloadAndInstall(release(std::nullopt, publisher.signRelease("2.0.0", body)), record());
+  http.downloads.back().delegate->didFinishDownloading({200}, body);
+  scheduler.runUntilIdle();
+  ASSERT_EQ(states.back().kind, UpdateState::Kind::installing) << states.back().message;
+  EXPECT_EQ(application.terminationRequests, 1);
+  EXPECT_EQ(tools.argumentsOf(PlatformTools::shell).size(), 1u);
+  EXPECT_TRUE(testing::namesIn(other).empty());
+}
+
+// The information file of a bundle with the program's identifier and these further entries.
+std::string infoPlistWith(const std::string& entries) {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+         "  <key>CFBundleIdentifier</key><string>com.quorlin.Pellora</string>\n" +
+         entries + "</dict>\n</plist>\n";
 }
 
 TEST_F(AppUpdateServiceTest, ArchivesFailingACheckAreRemovedWithTheirStagingFolder) {
+  enum class Signer { theirPublisher, nobody, stranger };
   struct Case {
     std::string name;
     std::vector<ArchiveEntry> archive;
@@ -397,13 +485,22 @@ TEST_F(AppUpdateServiceTest, ArchivesFailingACheckAreRemovedWithTheirStagingFold
     std::function<void()> arrange;
     std::string message;
     bool removed;
+    Signer signer = Signer::theirPublisher;
   };
   const auto good = bundleEntries({});
   testing::writeZip(folder / "good.zip", good);
   const auto digest = Sha256::ofBytes(testing::readFile(folder / "good.zip"));
   const std::string zeros(64, '0');
-  testing::TestAppBundle notExecutable;
-  notExecutable.executableName = "Other";
+  // A signed bundle whose information file says this instead of naming "Pellora".
+  const auto namingExecutable = [&](const std::string& entries) {
+    return bundleEntries({.files = {{"Contents/Info.plist", infoPlistWith(entries)}}});
+  };
+  auto notExecutable = good;
+  for (auto& entry : notExecutable) {
+    if (entry.name == "Pellora.app/Contents/MacOS/Pellora") {
+      entry.mode = 0644;
+    }
+  }
   // A signed bundle at `folderName`/Pellora.app and a link `linkName` leading to `linkTarget`.
   const auto behindLink = [&](const std::string& folderName, const std::string& linkName,
                               const std::string& linkTarget) {
@@ -413,7 +510,24 @@ TEST_F(AppUpdateServiceTest, ArchivesFailingACheckAreRemovedWithTheirStagingFold
   };
   const std::string noBundle =
       "Downloaded app bundle validation failed: Pellora.app not found in archive";
+  const std::string mismatch =
+      "Downloaded app bundle validation failed: Bundle identifier or executable mismatch";
   const std::vector<Case> cases = {
+      {"unsigned",
+       good,
+       {},
+       {},
+       "Update signature verification failed: the release is not signed",
+       true,
+       Signer::nobody},
+      {"signed by someone else",
+       good,
+       {},
+       {},
+       "Update signature verification failed: the signature does not match this release and its "
+       "publisher",
+       true,
+       Signer::stranger},
       {"application is a link",
        behindLink("Real", "Pellora.app", "Real/Pellora.app"),
        {},
@@ -448,14 +562,22 @@ TEST_F(AppUpdateServiceTest, ArchivesFailingACheckAreRemovedWithTheirStagingFold
        bundleEntries({.identifier = "com.example.Other"}, "Other.app/"),
        {},
        {},
-       "Downloaded app bundle validation failed: Bundle identifier or executable mismatch",
+       mismatch,
        true},
-      {"no executable",
-       bundleEntries(notExecutable),
+      {"names no executable", namingExecutable(""), {}, {}, mismatch, true},
+      {"names an executable it lacks",
+       namingExecutable("  <key>CFBundleExecutable</key><string>Missing</string>\n"),
        {},
        {},
-       "Downloaded app bundle validation failed: Bundle identifier or executable mismatch",
+       mismatch,
        true},
+      {"names a path as its executable",
+       namingExecutable("  <key>CFBundleExecutable</key><string>../MacOS/Pellora</string>\n"),
+       {},
+       {},
+       mismatch,
+       true},
+      {"its executable may not be run", notExecutable, {}, {}, mismatch, true},
       {"not a zip", {}, {}, [&] { testing::writeFile(folder / "body.zip", "garbage"); }, "", true},
       {"unpacker's complaint is no text",
        good,
@@ -467,7 +589,7 @@ TEST_F(AppUpdateServiceTest, ArchivesFailingACheckAreRemovedWithTheirStagingFold
        },
        "Failed to unpack update archive: ditto failed",
        true},
-      {"signature refused",
+      {"seal refused",
        good,
        {},
        [&] {
@@ -477,7 +599,7 @@ TEST_F(AppUpdateServiceTest, ArchivesFailingACheckAreRemovedWithTheirStagingFold
        },
        "Downloaded app bundle validation failed: sealed resource is invalid",
        true},
-      {"signature complaint is no text",
+      {"seal complaint is no text",
        good,
        {},
        [&] {
@@ -487,7 +609,7 @@ TEST_F(AppUpdateServiceTest, ArchivesFailingACheckAreRemovedWithTheirStagingFold
        },
        "Downloaded app bundle validation failed: codesign invalid",
        true},
-      {"signature checker missing",
+      {"seal checker missing",
        good,
        {},
        [&] {
@@ -506,21 +628,31 @@ TEST_F(AppUpdateServiceTest, ArchivesFailingACheckAreRemovedWithTheirStagingFold
        "sh is not installed",
        false},
   };
+  testing::UpdateSigningKey stranger;
   for (const auto& c : cases) {
     states.clear();
     fs::remove_all(temporary);
     fs::create_directories(temporary);
+    for (const auto& name : besideInstalled()) {
+      fs::remove_all(applications / name);
+    }
     tools.onRun(PlatformTools::ditto, {});
     tools.onRun(PlatformTools::codesign, {});
     tools.onLaunch(PlatformTools::shell, [](const auto&) { return std::nullopt; });
     // Failing xattr changes nothing.
     tools.onRun(PlatformTools::xattr, [](const auto&) { return PlatformError{"no xattr"}; });
-    service->downloadAndInstall(release(c.sha256), record());
-    testing::writeZip(folder / "body.zip", c.archive);
+    const auto body = folder / "body.zip";
+    testing::writeZip(body, c.archive);
     if (c.arrange) {
       c.arrange();
     }
-    http.downloads.back().delegate->didFinishDownloading({200}, folder / "body.zip");
+    std::optional<std::string> signature;
+    if (c.signer != Signer::nobody) {
+      signature =
+          (c.signer == Signer::theirPublisher ? publisher : stranger).signRelease("2.0.0", body);
+    }
+    service->downloadAndInstall(release(c.sha256, signature), record());
+    http.downloads.back().delegate->didFinishDownloading({200}, body);
     scheduler.runUntilIdle();
     ASSERT_EQ(states.size(), 3u) << c.name;
     EXPECT_EQ(states[2].kind, UpdateState::Kind::failed) << c.name;
@@ -530,26 +662,168 @@ TEST_F(AppUpdateServiceTest, ArchivesFailingACheckAreRemovedWithTheirStagingFold
       EXPECT_TRUE(states[2].message.starts_with("Failed to unpack update archive: ditto: "))
           << states[2].message;
     }
-    EXPECT_EQ(testing::namesIn(temporary).empty(), c.removed) << c.name;
+    EXPECT_EQ(testing::namesIn(temporary).empty() && besideInstalled().empty(), c.removed)
+        << c.name;
     EXPECT_EQ(application.terminationRequests, 0) << c.name;
   }
+}
+
+TEST_F(AppUpdateServiceTest, NothingIsUnpackedBeforeTheSignatureIsChecked) {
+  const auto body = folder / "body.zip";
+  testing::writeZip(body, bundleEntries({}));
+  service->downloadAndInstall(release(), record());
+  http.downloads.back().delegate->didFinishDownloading({200}, body);
+  scheduler.runUntilIdle();
+  EXPECT_EQ(states.back().kind, UpdateState::Kind::failed);
+  EXPECT_TRUE(tools.argumentsOf(PlatformTools::ditto).empty());
+  EXPECT_TRUE(besideInstalled().empty());
+}
+
+TEST_F(AppUpdateServiceTest, ABuildWithoutAPublisherKeyInstallsNoRelease) {
+  AppUpdateService unpinned({.scheduler = scheduler,
+                             .http = http,
+                             .files = files,
+                             .tools = tools,
+                             .bundles = bundles,
+                             .application = application,
+                             .installDestination = applications / "Pellora.app",
+                             .publisherKey = ""});
+  const auto body = folder / "body.zip";
+  testing::writeZip(body, bundleEntries({}));
+  unpinned.downloadAndInstall(release(std::nullopt, publisher.signRelease("2.0.0", body)),
+                              record());
+  http.downloads.back().delegate->didFinishDownloading({200}, body);
+  scheduler.runUntilIdle();
+  EXPECT_EQ(states.back(),
+            UpdateState::failed(
+                "Update signature verification failed: this build has no valid publisher key"));
+  EXPECT_EQ(application.terminationRequests, 0);
+}
+
+TEST_F(AppUpdateServiceTest, TheHelperScriptsRunFromTheInstalledBundleMustComeWithTheNewOne) {
+  StandInToolRunner insideBundle{application.bundle / "Contents/MacOS/pellora-open"};
+  FakeToolRunner helperTools{&insideBundle};
+  helperTools.onLaunch(PlatformTools::shell, [](const auto&) { return std::nullopt; });
+  AppUpdateService withHelper({.scheduler = scheduler,
+                               .http = http,
+                               .files = files,
+                               .tools = helperTools,
+                               .bundles = bundles,
+                               .application = application,
+                               .installDestination = applications / "Pellora.app",
+                               .publisherKey = publisher.publicKey()});
+  const std::string helper = "Contents/MacOS/pellora-open";
+  struct Case {
+    std::vector<std::pair<std::string, std::string>> files;
+    UpdateState::Kind outcome;
+  };
+  for (const auto& c :
+       std::vector<Case>{{{}, UpdateState::Kind::failed},
+                         {{{helper, "#!/bin/sh\n"}}, UpdateState::Kind::installing}}) {
+    auto entries = bundleEntries({.files = c.files});
+    for (auto& entry : entries) {
+      entry.mode = entry.name == "Pellora.app/" + helper ? 0755 : entry.mode;
+    }
+    const auto body = folder / "body.zip";
+    testing::writeZip(body, entries);
+    states.clear();
+    withHelper.downloadAndInstall(release(std::nullopt, publisher.signRelease("2.0.0", body)),
+                                  record());
+    http.downloads.back().delegate->didFinishDownloading({200}, body);
+    scheduler.runUntilIdle();
+    EXPECT_EQ(states.back().kind, c.outcome) << c.files.size() << " " << states.back().message;
+  }
+  EXPECT_EQ(application.terminationRequests, 1);
+}
+
+TEST_F(AppUpdateServiceTest, ADownloadIsCappedAtItsAnnouncedSizeAndMustEndWithIt) {
+  const auto body = folder / "body.zip";
+  testing::writeZip(body, bundleEntries({}));
+  const auto size = static_cast<std::int64_t>(fs::file_size(body));
+  auto sized = release(std::nullopt, publisher.signRelease("2.0.0", body));
+  sized.sizeBytes = size;
+  const auto wrongSize = [&](const std::string& got) {
+    return UpdateState::failed("Downloaded update archive has the wrong size (expected " +
+                               std::to_string(size) + " bytes, got " + got + ")");
+  };
+  struct Case {
+    std::string name;
+    std::function<void(HttpClient::DownloadDelegate&)> serve;
+    UpdateState outcome;
+  };
+  const auto finishWith = [&](const std::string& bytes) {
+    return [&, bytes](HttpClient::DownloadDelegate& delegate) {
+      testing::writeFile(folder / "served.zip", bytes);
+      delegate.didFinishDownloading({200}, folder / "served.zip");
+    };
+  };
+  const auto whole = testing::readFile(body);
+  const std::vector<Case> cases = {
+      {"announces more", [&](auto& delegate) { delegate.didWriteData(1024, size + 1); },
+       wrongSize("more")},
+      {"sends more", [&](auto& delegate) { delegate.didWriteData(size + 1, -1); },
+       wrongSize("more")},
+      {"ends short", finishWith(whole.substr(0, whole.size() - 1)),
+       wrongSize(std::to_string(size - 1))},
+      {"ends long", finishWith(whole + "x"), wrongSize(std::to_string(size + 1))},
+      {"exact", finishWith(whole), UpdateState::installing(sized)},
+  };
+  for (const auto& c : cases) {
+    states.clear();
+    service->downloadAndInstall(sized, record());
+    EXPECT_EQ(http.downloads.back().request.maximumBodyBytes, static_cast<std::size_t>(size) + 1)
+        << "a byte past the size tells more apart";
+    c.serve(*http.downloads.back().delegate);
+    scheduler.runUntilIdle();
+    EXPECT_EQ(states.back(), c.outcome) << c.name;
+    EXPECT_EQ(http.downloads.back().task->cancelled, c.outcome.kind == UpdateState::Kind::failed)
+        << c.name << ": a refused transfer stops at once";
+  }
+  EXPECT_EQ(application.terminationRequests, 1);
+}
+
+TEST_F(AppUpdateServiceTest, AReleaseWithAPartialDigestOrNegativeSizeIsNotDownloaded) {
+  auto partial = release("sha256:");
+  auto negative = release();
+  negative.sizeBytes = -1;
+  for (const auto& info : {partial, release("  "), release("abc"), negative}) {
+    states.clear();
+    service->downloadAndInstall(info, record());
+    EXPECT_EQ(states,
+              std::vector<UpdateState>{UpdateState::failed("Invalid update manifest JSON")});
+  }
+  EXPECT_TRUE(http.downloads.empty());
 }
 
 TEST_F(AppUpdateServiceTest, FileFailuresEndTheWorkWithTheSystemsReasonAndKeepTheArchive) {
   struct Case {
     FakeFileSystem::Change change;
-    std::vector<std::string> left;  // kinds of entries left in the temporary folder
+    std::vector<std::string> leftInTemporary;  // kinds of entries left there
+    std::vector<std::string> leftBesideInstalled;
   };
   const std::vector<Case> cases = {
-      {FakeFileSystem::Change::moveItem, {}},
-      {FakeFileSystem::Change::createDirectories, {"PelloraDownload-"}},
-      {FakeFileSystem::Change::writeAtomically, {"PelloraUpdate-"}},
+      {FakeFileSystem::Change::moveItem, {}, {}},
+      {FakeFileSystem::Change::createDirectories, {"PelloraDownload-"}, {}},
+      {FakeFileSystem::Change::writeAtomically, {}, {".PelloraUpdate-"}},
   };
   const auto entries = bundleEntries({});
+  const auto body = folder / "body.zip";
+  testing::writeZip(body, entries);
+  const auto signedRelease = release(std::nullopt, publisher.signRelease("2.0.0", body));
+  const auto startsAsExpected = [](const std::vector<std::string>& names,
+                                   const std::vector<std::string>& prefixes) {
+    return names.size() == prefixes.size() &&
+           std::equal(
+               names.begin(), names.end(), prefixes.begin(),
+               [](const auto& name, const auto& prefix) { return name.starts_with(prefix); });
+  };
   for (const auto& c : cases) {
     fs::remove_all(temporary);
     fs::create_directories(temporary);
-    FakeFileSystem failing(temporary);
+    for (const auto& name : besideInstalled()) {
+      fs::remove_all(applications / name);
+    }
+    FakeFileSystem failing(temporary, runtime);
     failing.fail(c.change, "No space left on device");
     AppUpdateService fresh({.scheduler = scheduler,
                             .http = http,
@@ -557,101 +831,52 @@ TEST_F(AppUpdateServiceTest, FileFailuresEndTheWorkWithTheSystemsReasonAndKeepTh
                             .tools = tools,
                             .bundles = bundles,
                             .application = application,
-                            .installDestination = applications / "Pellora.app"});
+                            .installDestination = applications / "Pellora.app",
+                            .publisherKey = publisher.publicKey()});
     states.clear();
-    fresh.downloadAndInstall(release(), record());
-    testing::writeZip(folder / "body.zip", entries);
-    http.downloads.back().delegate->didFinishDownloading({200}, folder / "body.zip");
+    fresh.downloadAndInstall(signedRelease, record());
+    testing::writeZip(body, entries);  // the same bytes, as the delivery moves them away
+    http.downloads.back().delegate->didFinishDownloading({200}, body);
     scheduler.runUntilIdle();
     EXPECT_EQ(states.back(), UpdateState::failed("No space left on device"));
-    const auto left = testing::namesIn(temporary);
-    ASSERT_EQ(left.size(), c.left.size());
-    for (std::size_t i = 0; i < left.size(); ++i) {
-      EXPECT_TRUE(left[i].starts_with(c.left[i])) << left[i];
-    }
+    EXPECT_TRUE(startsAsExpected(testing::namesIn(temporary), c.leftInTemporary))
+        << ::testing::PrintToString(testing::namesIn(temporary));
+    EXPECT_TRUE(startsAsExpected(besideInstalled(), c.leftBesideInstalled))
+        << ::testing::PrintToString(besideInstalled());
   }
   EXPECT_EQ(application.terminationRequests, 0);
 }
 
-// A folder on the shared-memory file system, removed with everything in it.
-class OtherFileSystemFolder {
- public:
-  OtherFileSystemFolder() {
-    std::string name = "/dev/shm/pellora-test-XXXXXX";
-    if (::mkdtemp(name.data())) {
-      path_ = name;
-    }
-  }
-  ~OtherFileSystemFolder() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  // Empty unless the folder exists and lies on another file system than `other`.
-  fs::path pathApartFrom(const fs::path& other) const {
-    struct stat mine {};
-    struct stat theirs {};
-    const bool apart = !path_.empty() && ::stat(path_.c_str(), &mine) == 0 &&
-                       ::stat(other.c_str(), &theirs) == 0 && mine.st_dev != theirs.st_dev;
-    return apart ? path_ : fs::path();
-  }
-
- private:
-  fs::path path_;
-};
-
-TEST_F(AppUpdateServiceTest, ASwapThatCouldNotHappenFailsWhileTheProgramStillRuns) {
-  OtherFileSystemFolder shared;
-  struct Case {
-    std::string name;
-    fs::path installed;  // the running bundle, which is also the target
-    bool writeBundle;
-    std::string reason;
-  };
-  std::vector<Case> cases = {
-      {"target folder missing", folder / "Gone/Pellora.app", false, "No such file or directory"},
-      {"target folder is a file", folder / "Plain/Pellora.app", false, "Not a directory"},
-  };
+TEST_F(AppUpdateServiceTest, AStagingFolderThatCannotBeMadeFailsWhileTheProgramStillRuns) {
+  const auto installed = folder / "Plain/Pellora.app";
   testing::writeFile(folder / "Plain", "not a folder");
-  if (const auto other = shared.pathApartFrom(temporary); !other.empty()) {
-    cases.push_back({"target on another file system", other / "Pellora.app", true,
-                     "Invalid cross-device link"});
-  } else {
-    ADD_FAILURE() << "no second file system in /dev/shm to try a cross-device swap";
-  }
-  const auto entries = bundleEntries({});
-  for (const auto& c : cases) {
-    if (c.writeBundle) {
-      testing::TestAppBundle{.version = "1.0.0"}.writeTo(c.installed);
-    }
-    application.bundle = c.installed;
-    AppUpdateService fresh({.scheduler = scheduler,
-                            .http = http,
-                            .files = files,
-                            .tools = tools,
-                            .bundles = bundles,
-                            .application = application,
-                            .installDestination = c.installed});
-    states.clear();
-    fresh.downloadAndInstall(release(), record());
-    testing::writeZip(folder / "body.zip", entries);
-    http.downloads.back().delegate->didFinishDownloading({200}, folder / "body.zip");
-    scheduler.runUntilIdle();
-    ASSERT_EQ(states.back().kind, UpdateState::Kind::failed) << c.name;
-    const auto& message = states.back().message;
-    EXPECT_TRUE(message.starts_with("Cannot move " + temporary.string() + "/PelloraUpdate-"))
-        << message;
-    EXPECT_TRUE(message.ends_with("/extracted/Pellora.app into " +
-                                  c.installed.parent_path().string() + ": " + c.reason))
-        << message;
-    EXPECT_TRUE(fs::is_empty(temporary)) << c.name;
-  }
+  application.bundle = installed;
+  AppUpdateService fresh({.scheduler = scheduler,
+                          .http = http,
+                          .files = files,
+                          .tools = tools,
+                          .bundles = bundles,
+                          .application = application,
+                          .installDestination = installed,
+                          .publisherKey = publisher.publicKey()});
+  const auto body = folder / "body.zip";
+  testing::writeZip(body, bundleEntries({}));
+  fresh.downloadAndInstall(release(std::nullopt, publisher.signRelease("2.0.0", body)), record());
+  http.downloads.back().delegate->didFinishDownloading({200}, body);
+  scheduler.runUntilIdle();
+  ASSERT_EQ(states.back().kind, UpdateState::Kind::failed);
+  const auto& message = states.back().message;
+  EXPECT_TRUE(message.starts_with("Cannot create folder " + (folder / "Plain").string() +
+                                  "/.PelloraUpdate-"))
+      << message;
+  EXPECT_TRUE(message.ends_with(": Not a directory")) << message;
   EXPECT_TRUE(tools.argumentsOf(PlatformTools::shell).empty());
   EXPECT_EQ(application.terminationRequests, 0);
 }
 
 TEST_F(AppUpdateServiceTest, AnArchiveHoldingAFolderWithTheApplicationIsAccepted) {
-  deliver(bundleEntries({}, "Pellora 2.0/Pellora.app/"), release());
-  ASSERT_EQ(states.back(), UpdateState::installing(release()));
+  const auto info = deliver(bundleEntries({}, "Pellora 2.0/Pellora.app/"), release());
+  ASSERT_EQ(states.back(), UpdateState::installing(info));
   EXPECT_EQ(application.terminationRequests, 1);
 }
 

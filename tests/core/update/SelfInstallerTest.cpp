@@ -31,12 +31,26 @@ class SelfInstallerTest : public ::testing::Test {
     tools.onLaunch(PlatformTools::open, [](const auto&) { return std::nullopt; });
   }
 
+  // Starts the installation and runs its background work and its report on the main queue.
   std::optional<SelfInstallError> install() {
-    return SelfInstaller::installToApplicationsAndRelaunch({.scheduler = scheduler,
-                                                            .files = files,
-                                                            .tools = tools,
-                                                            .application = application,
-                                                            .destination = destination});
+    std::optional<std::optional<SelfInstallError>> reported;
+    SelfInstaller::installToApplicationsAndRelaunch(
+        {.scheduler = scheduler,
+         .files = files,
+         .tools = tools,
+         .application = application,
+         .destination = destination},
+        [&](const std::optional<SelfInstallError>& error) { reported = error; });
+    scheduler.runUntilIdle();
+    EXPECT_TRUE(reported.has_value()) << "the completion runs once the work is done";
+    return reported.value_or(std::nullopt);
+  }
+
+  // Everything beside the installed copy: a copy in the making would be left there.
+  std::vector<std::string> besideDestination() const {
+    auto names = testing::namesIn(destination.parent_path());
+    std::erase(names, destination.filename().string());
+    return names;
   }
 
   // Every file and link under `bundle` with its content or target.
@@ -76,7 +90,6 @@ TEST_F(SelfInstallerTest, RefusesToRunFromAnythingButAnApplicationBundle) {
   ASSERT_TRUE(error);
   EXPECT_EQ(error->localizedDescription(),
             "当前并非从 .app 包启动，请先运行 scripts/install.sh 安装到 /Applications。");
-  scheduler.runUntilIdle();
   EXPECT_FALSE(fs::exists(destination));
   EXPECT_TRUE(tools.calls().empty());
   EXPECT_EQ(application.terminationRequests, 0);
@@ -90,8 +103,6 @@ TEST_F(SelfInstallerTest, AlreadyInstalledOnlyOpensTheInstalledCopyAndQuits) {
   EXPECT_EQ(contents(destination), before);
   EXPECT_TRUE(tools.argumentsOf(PlatformTools::codesign).empty());
   EXPECT_EQ(tools.argumentsOf(PlatformTools::open), (Calls{{"-n", destination.string()}}));
-  EXPECT_EQ(application.terminationRequests, 0);  // from the main queue, after returning
-  scheduler.runUntilIdle();
   EXPECT_EQ(application.terminationRequests, 1);
 }
 
@@ -119,7 +130,6 @@ TEST_F(SelfInstallerTest, NeverRemovesTheRunningBundleReachedThroughALink) {
     EXPECT_EQ(contents(running), before) << c.name;
     EXPECT_TRUE(tools.argumentsOf(PlatformTools::codesign).empty()) << c.name;
   }
-  scheduler.runUntilIdle();
   EXPECT_EQ(application.terminationRequests, 3);
 }
 
@@ -133,14 +143,22 @@ TEST_F(SelfInstallerTest, ReplacesAnOlderCopyWithASignedCopyOfTheRunningBundle) 
   EXPECT_EQ(installed, contents(running));
   EXPECT_TRUE(verifies(destination));
   EXPECT_EQ(fs::status(destination / "Contents/MacOS/Pellora").permissions(), fs::perms(0755));
-  EXPECT_EQ(tools.argumentsOf(PlatformTools::codesign),
-            (Calls{{"--force", "--deep", "--sign", "-", destination.string()}}));
+  // Signed beside the destination before it took the old copy's place.
+  const auto signedCopies = tools.argumentsOf(PlatformTools::codesign);
+  ASSERT_EQ(signedCopies.size(), 1u);
+  const fs::path signedCopy = signedCopies[0].back();
+  EXPECT_EQ(signedCopy.parent_path(), destination.parent_path());
+  EXPECT_TRUE(signedCopy.filename().string().starts_with(".PelloraInstall-"));
+  EXPECT_EQ(signedCopies[0],
+            (std::vector<std::string>{"--force", "--deep", "--sign", "-", signedCopy.string()}));
+  EXPECT_TRUE(besideDestination().empty());
   EXPECT_EQ(tools.argumentsOf(PlatformTools::open), (Calls{{"-n", destination.string()}}));
-  scheduler.runUntilIdle();
   EXPECT_EQ(application.terminationRequests, 1);
 }
 
-TEST_F(SelfInstallerTest, SigningFailuresShowTheToolsOwnWordsAndLeaveTheCopy) {
+TEST_F(SelfInstallerTest, SigningFailuresShowTheToolsOwnWordsAndLeaveTheInstalledCopy) {
+  testing::TestAppBundle{.version = "1.0.0"}.writeTo(destination);
+  const auto before = contents(destination);
   struct Case {
     FakeToolRunner::RunHandler codesign;
     std::string message;
@@ -162,9 +180,9 @@ TEST_F(SelfInstallerTest, SigningFailuresShowTheToolsOwnWordsAndLeaveTheCopy) {
     const auto error = install();
     ASSERT_TRUE(error);
     EXPECT_EQ(error->localizedDescription(), c.message);
-    EXPECT_EQ(contents(destination), contents(running));  // unsigned, not undone
+    EXPECT_EQ(contents(destination), before);
+    EXPECT_TRUE(besideDestination().empty()) << "the unsigned copy is removed";
   }
-  scheduler.runUntilIdle();
   EXPECT_TRUE(tools.argumentsOf(PlatformTools::open).empty());
   EXPECT_EQ(application.terminationRequests, 0);
 }
@@ -174,21 +192,64 @@ TEST_F(SelfInstallerTest, CopyFailuresShowTheSystemsReason) {
   testing::writeFile(destination.parent_path(), "a file where the folder should be");
   const auto error = install();
   ASSERT_TRUE(error);
-  EXPECT_EQ(error->localizedDescription(), "复制到 /Applications 失败：Cannot copy " +
-                                               running.string() + " to " + destination.string() +
-                                               ": Not a directory");
+  const std::string prefix = "复制到 /Applications 失败：Cannot copy " + running.string() + " to " +
+                             destination.parent_path().string() + "/.PelloraInstall-";
+  EXPECT_TRUE(error->localizedDescription().starts_with(prefix)) << error->localizedDescription();
+  EXPECT_TRUE(error->localizedDescription().ends_with(".app: Not a directory"));
   EXPECT_TRUE(tools.calls().empty());
 }
 
-TEST_F(SelfInstallerTest, AnOldCopyThatCannotBeRemovedStays) {
+TEST_F(SelfInstallerTest, AFailedCopyOrReplacementLeavesTheInstalledCopyAsItWas) {
   testing::TestAppBundle{.version = "1.0.0"}.writeTo(destination);
   const auto before = contents(destination);
-  files.fail(FakeFileSystem::Change::removeItem, "Operation not permitted");
+  for (const auto change :
+       {FakeFileSystem::Change::copyItem, FakeFileSystem::Change::replaceItem}) {
+    FakeFileSystem failing(folder / "tmp");
+    failing.fail(change, "No space left on device");
+    std::optional<std::optional<SelfInstallError>> reported;
+    SelfInstaller::installToApplicationsAndRelaunch(
+        {.scheduler = scheduler,
+         .files = failing,
+         .tools = tools,
+         .application = application,
+         .destination = destination},
+        [&](const std::optional<SelfInstallError>& error) { reported = error; });
+    scheduler.runUntilIdle();
+    ASSERT_TRUE(reported.has_value() && reported->has_value());
+    EXPECT_EQ((*reported)->localizedDescription(),
+              "复制到 /Applications 失败：No space left on device");
+    EXPECT_EQ(contents(destination), before);
+    EXPECT_TRUE(besideDestination().empty());
+  }
+  EXPECT_TRUE(tools.argumentsOf(PlatformTools::open).empty());
+  EXPECT_EQ(application.terminationRequests, 0);
+}
+
+TEST_F(SelfInstallerTest, CopiesOffTheMainQueue) {
+  SelfInstaller::installToApplicationsAndRelaunch({.scheduler = scheduler,
+                                                   .files = files,
+                                                   .tools = tools,
+                                                   .application = application,
+                                                   .destination = destination},
+                                                  [](const auto&) {});
+  EXPECT_FALSE(fs::exists(destination)) << "nothing is copied on the calling queue";
+  EXPECT_EQ(scheduler.pendingBackgroundTaskCount(), 1u);
+  scheduler.runBackgroundTasks();
+  EXPECT_TRUE(fs::exists(destination / "Contents/MacOS/Pellora"));
+  EXPECT_EQ(application.terminationRequests, 0) << "the quit comes from the main queue";
+  scheduler.runReady();
+  EXPECT_EQ(application.terminationRequests, 1);
+}
+
+TEST_F(SelfInstallerTest, ACopyThatCannotBeStartedIsAnErrorAndThisProgramKeepsRunning) {
+  tools.onLaunch(PlatformTools::open, [](const auto&) {
+    return PlatformError{"Cannot open " + std::string("/x") + ": no executable"};
+  });
   const auto error = install();
   ASSERT_TRUE(error);
-  EXPECT_EQ(error->localizedDescription(), "复制到 /Applications 失败：Operation not permitted");
-  EXPECT_EQ(contents(destination), before);
-  EXPECT_TRUE(tools.calls().empty());
+  EXPECT_EQ(error->localizedDescription(), "无法启动安装的副本：Cannot open /x: no executable");
+  EXPECT_TRUE(verifies(destination)) << "the installed copy stays";
+  EXPECT_EQ(application.terminationRequests, 0);
 }
 
 TEST(SelfInstallerDestinationTest, IsTheApplicationsFolder) {

@@ -13,7 +13,8 @@ namespace {
 const char* kComplete = R"({
   "version": "1.4.0-beta.2", "tag": "v1.4.0-beta.2", "publishedAt": "2026-03-01T10:00:00Z",
   "notes": "Faster panel", "downloadURL": "https://example.com/Pellora-1.4.0.zip",
-  "sha256": "sha256:ABCDEF", "sizeBytes": 12345678, "minimumSystemVersion": "26.0",
+  "sha256": "sha256:ABCDEF0123456789ABCDEF0123456789ABCDEF0123456789ABCDEF0123456789",
+  "sizeBytes": 12345678, "minimumSystemVersion": "26.0", "signature": "c2lnbmF0dXJl",
   "somethingElse": [1, 2, 3]
 })";
 
@@ -39,9 +40,11 @@ TEST(UpdateReleaseInfoTest, DecodesEveryFieldAndIgnoresUnknownKeys) {
                                       .publishedAt = "2026-03-01T10:00:00Z",
                                       .notes = "Faster panel",
                                       .downloadURL = "https://example.com/Pellora-1.4.0.zip",
-                                      .sha256 = "sha256:ABCDEF",
+                                      .sha256 = "sha256:ABCDEF0123456789ABCDEF0123456789"
+                                                "ABCDEF0123456789ABCDEF0123456789",
                                       .sizeBytes = 12345678,
-                                      .minimumSystemVersion = "26.0"}));
+                                      .minimumSystemVersion = "26.0",
+                                      .signature = "c2lnbmF0dXJl"}));
 }
 
 TEST(UpdateReleaseInfoTest, OptionalKeysMayBeMissingOrNullButNotOfAnotherType) {
@@ -51,7 +54,9 @@ TEST(UpdateReleaseInfoTest, OptionalKeysMayBeMissingOrNullButNotOfAnotherType) {
   };
   const std::vector<Case> cases = {
       {"", true},
-      {R"("notes": null, "sha256": null, "sizeBytes": null, "publishedAt": null)", true},
+      {R"("notes": null, "sha256": null, "sizeBytes": null, "publishedAt": null,)"
+       R"( "signature": null)",
+       true},
       {R"("sizeBytes": 12.0)", true},
       {R"("sizeBytes": 1e3)", true},
       {R"("sizeBytes": -5)", true},
@@ -62,6 +67,7 @@ TEST(UpdateReleaseInfoTest, OptionalKeysMayBeMissingOrNullButNotOfAnotherType) {
       {R"("notes": 5)", false},
       {R"("sha256": ["a"])", false},
       {R"("minimumSystemVersion": false)", false},
+      {R"("signature": 5)", false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(UpdateReleaseInfo::decode(manifestWith(c.members)).has_value(), c.decodes)
@@ -130,6 +136,48 @@ TEST(ParseManifestTest, ChecksTheVersionAndTheDownloadURL) {
   for (const auto& c : cases) {
     EXPECT_EQ(verdict(c.manifest), c.verdict) << c.manifest;
   }
+}
+
+TEST(ParseManifestTest, AGivenDigestMustBeWholeAndASizeNotNegative) {
+  const std::string digest = "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef";
+  struct Case {
+    std::string members, verdict;
+  };
+  const std::vector<Case> cases = {
+      {R"("sha256": ")" + digest + R"(")", "ok"},
+      {R"("sha256": " SHA256:)" + digest + R"(\n")", "ok"},
+      {R"("sha256": null)", "ok"},
+      {R"("sha256": "")", "Invalid update manifest JSON"},
+      {R"("sha256": "  \n")", "Invalid update manifest JSON"},
+      {R"("sha256": "sha256:")", "Invalid update manifest JSON"},
+      {R"("sha256": "sha256: ")", "Invalid update manifest JSON"},
+      {R"("sha256": ")" + digest.substr(1) + R"(")", "Invalid update manifest JSON"},
+      {R"("sha256": ")" + digest + R"(0")", "Invalid update manifest JSON"},
+      {R"("sha256": ")" + digest.substr(1) + R"(g")", "Invalid update manifest JSON"},
+      {R"("sha256": "sha256:sha256:)" + digest + R"(")", "Invalid update manifest JSON"},
+      {R"("sizeBytes": 0)", "ok"},
+      {R"("sizeBytes": -1)", "Invalid update manifest JSON"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(verdict(manifestWith(c.members)), c.verdict) << c.members;
+  }
+}
+
+TEST(ParseManifestTest, AManifestWithoutSignatureIsStillRead) {
+  const auto result = AppUpdateService::parseManifest(manifestWith(""));
+  ASSERT_TRUE(std::holds_alternative<UpdateReleaseInfo>(result));
+  EXPECT_EQ(std::get<UpdateReleaseInfo>(result).signature, std::nullopt);
+}
+
+TEST(UpdateReleaseInfoTest, TheExpectedDigestIsTheGivenOneWithoutItsSurroundings) {
+  const std::string upper = "ABCDEF0123456789ABCDEF0123456789ABCDEF0123456789ABCDEF0123456789";
+  UpdateReleaseInfo info{.version = "1", .tag = "t", .downloadURL = "https://e/a.zip"};
+  EXPECT_EQ(info.expectedDigest(), std::nullopt);
+  info.sha256 = "\tSha256:" + upper + " ";
+  EXPECT_EQ(info.expectedDigest(), upper);
+  info.sha256 = "sha256:" + upper.substr(2);
+  EXPECT_EQ(info.expectedDigest(), std::nullopt);
+  EXPECT_FALSE(info.hasWellFormedDigest());
 }
 
 TEST(ParseManifestTest, GivesBackTheRecordUnchanged) {

@@ -70,7 +70,7 @@ TEST_F(TopBarVisibilityEngineTest, FreshEngineIsDisabledAndHidesNothing) {
   EXPECT_FALSE(engine->isTemporarilyExpanded());
   EXPECT_EQ(engine->temporaryRevealedBundleID(), std::nullopt);
   EXPECT_EQ(lifecycle.observerCount(), 1u);
-  EXPECT_EQ(signals.watchCount(), 2u);
+  EXPECT_EQ(signals.watchCount(), 3u);  // SIGTERM, SIGINT and SIGHUP
 }
 
 TEST_F(TopBarVisibilityEngineTest, HidingOffNeverCallsTheService) {
@@ -367,7 +367,8 @@ TEST_F(TopBarVisibilityEngineTest, WillTerminateGivesTheAssertionBackAndKeepsThe
 }
 
 TEST_F(TopBarVisibilityEngineTest, TerminationSignalsGiveTheAssertionBackThenExitWithZero) {
-  for (const auto signal : {TerminationSignal::terminate, TerminationSignal::interrupt}) {
+  for (const auto signal :
+       {TerminationSignal::terminate, TerminationSignal::interrupt, TerminationSignal::hangUp}) {
     const int held = activate({"com.example.a"});
     std::optional<std::size_t> exitsWhenInvalidated;
     service.onInvalidate = [&](int id) {

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -23,6 +24,50 @@ class LocalFileSystemTest : public ::testing::Test {
 TEST_F(LocalFileSystemTest, TemporaryFolderIsTheGivenOneOrTheSystems) {
   EXPECT_EQ(files.temporaryDirectory(), folder / "tmp");
   EXPECT_FALSE(LocalFileSystem().temporaryDirectory().empty());
+}
+
+TEST_F(LocalFileSystemTest, RuntimeFolderIsTheGivenOneTheSessionsOrTheTemporaryOne) {
+  EXPECT_EQ(LocalFileSystem(folder / "tmp", folder / "run").runtimeDirectory(), folder / "run");
+  const char* session = std::getenv("XDG_RUNTIME_DIR");
+  const std::string saved = session ? session : "";
+  fs::create_directories(folder / "session");
+  for (const auto& [value, expected] : std::vector<std::pair<std::string, fs::path>>{
+           {(folder / "session").string(), folder / "session"},
+           {"relative/run", folder / "tmp"},
+           {(folder / "missing").string(), folder / "tmp"},
+           {"", folder / "tmp"}}) {
+    ::setenv("XDG_RUNTIME_DIR", value.c_str(), 1);
+    EXPECT_EQ(files.runtimeDirectory(), expected) << value;
+  }
+  ::setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
+}
+
+TEST_F(LocalFileSystemTest, ReplacingPutsTheNewItemInPlaceAndRemovesTheOld) {
+  testing::writeFile(folder / "Apps/Pellora.app/Contents/version", "old");
+  testing::writeFile(folder / "Apps/.staged/Contents/version", "new");
+  EXPECT_FALSE(files.replaceItem(folder / "Apps/Pellora.app", folder / "Apps/.staged"));
+  EXPECT_EQ(testing::readFile(folder / "Apps/Pellora.app/Contents/version"), "new");
+  EXPECT_EQ(testing::namesIn(folder / "Apps"), std::vector<std::string>{"Pellora.app"});
+
+  testing::writeFile(folder / "Apps/.first/Contents/version", "first");
+  EXPECT_FALSE(files.replaceItem(folder / "Apps/New.app", folder / "Apps/.first"));
+  EXPECT_EQ(testing::readFile(folder / "Apps/New.app/Contents/version"), "first");
+
+  const auto missing = files.replaceItem(folder / "Apps/Pellora.app", folder / "Apps/.gone");
+  ASSERT_TRUE(missing);
+  EXPECT_EQ(missing->localizedDescription,
+            "Cannot put " + (folder / "Apps/.gone").string() + " in place of " +
+                (folder / "Apps/Pellora.app").string() + ": No such file or directory");
+  EXPECT_EQ(testing::readFile(folder / "Apps/Pellora.app/Contents/version"), "new");
+}
+
+TEST_F(LocalFileSystemTest, SizesAreThoseOfRegularFiles) {
+  testing::writeFile(folder / "five", "12345");
+  fs::create_symlink("five", folder / "link");
+  EXPECT_EQ(files.fileSize(folder / "five"), 5u);
+  EXPECT_EQ(files.fileSize(folder / "link"), 5u);
+  EXPECT_EQ(files.fileSize(folder.path()), std::nullopt);
+  EXPECT_EQ(files.fileSize(folder / "missing"), std::nullopt);
 }
 
 TEST_F(LocalFileSystemTest, MovesAndCopiesNeverOverwrite) {

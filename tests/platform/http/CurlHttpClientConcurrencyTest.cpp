@@ -287,5 +287,39 @@ TEST_F(CurlHttpClientConcurrencyTest, DataTasksStopReadingBeyondTheirBodyLimit) 
   }
 }
 
+TEST_F(CurlHttpClientConcurrencyTest, DownloadsStopAtTheirBodyLimitAfterWritingUpToIt) {
+  CurlHttpClient http(trusting());
+  const auto size = static_cast<std::int64_t>(payload.size());
+  struct Case {
+    std::string path;
+    std::size_t limit;
+    bool stopped;
+  };
+  for (const auto& c : std::vector<Case>{{"/release.zip", payload.size(), false},
+                                         {"/release.zip", 1000, true},
+                                         {"/nolength/release.zip", payload.size() - 1, true},
+                                         {"/release.zip", 0, false}}) {
+    const auto kept = folder / "kept";
+    fs::remove(kept);
+    auto delegate = std::make_shared<RecordingDelegate>(kept);
+    http.startDownload({.url = server.url(c.path), .maximumBodyBytes = c.limit}, {}, delegate);
+    ASSERT_TRUE(delegate->waitForCompletion()) << c.path;
+    ASSERT_FALSE(delegate->progress.empty()) << c.path;
+    if (c.stopped) {
+      ASSERT_TRUE(delegate->completion) << c.path << " " << c.limit;
+      EXPECT_EQ(delegate->completion->localizedDescription,
+                "The download is larger than " + std::to_string(c.limit) + " bytes");
+      EXPECT_FALSE(delegate->finishedStatus) << "no body is handed over";
+      EXPECT_EQ(delegate->progress.back().first, static_cast<std::int64_t>(c.limit))
+          << "written up to the limit, no further";
+    } else {
+      EXPECT_FALSE(delegate->completion) << c.path;
+      EXPECT_EQ(delegate->progress.back().first, size);
+      EXPECT_EQ(testing::readFile(kept), payload);
+    }
+  }
+  EXPECT_TRUE(fs::is_empty(downloads));
+}
+
 }  // namespace
 }  // namespace pellora

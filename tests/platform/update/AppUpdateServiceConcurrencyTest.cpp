@@ -22,9 +22,11 @@
 #include "platform/http/CurlHttpClient.h"
 #include "platform/tools/StandInToolRunner.h"
 #include "platform/workspace/PlistBundleInfoReader.h"
+#include "support/ChildProcess.h"
 #include "support/LocalHttpsServer.h"
 #include "support/TemporaryDirectory.h"
 #include "support/TestAppBundle.h"
+#include "support/UpdateSigningKey.h"
 #include "support/UpdateStatePrinter.h"
 
 extern char** environ;
@@ -112,6 +114,7 @@ class AppUpdateServiceConcurrencyTest : public ::testing::Test {
  protected:
   AppUpdateServiceConcurrencyTest() {
     fs::create_directories(temporary);
+    fs::create_directories(runtime);
     TestAppBundle{.version = "1.0.0"}.writeTo(installed);
     application.bundle = installed;
     application.onTerminate = [this] { scheduler.stop(); };
@@ -158,17 +161,29 @@ class AppUpdateServiceConcurrencyTest : public ::testing::Test {
     return testing::entriesOf(made, prefix);
   }
 
-  // Publishes the archive and a manifest for it; gives the release as the service will see it.
+  // Publishes the archive and a manifest for it, signed by the publisher unless a signature is
+  // given ("" leaves it out); gives the release as the service will see it.
   UpdateReleaseInfo publish(const std::vector<ArchiveEntry>& archive,
                             std::optional<std::string> sha256 = std::nullopt,
-                            const std::string& downloadPath = "/Pellora-2.0.0.zip") {
-    testing::writeZip(root / "Pellora-2.0.0.zip", archive);
+                            const std::string& downloadPath = "/Pellora-2.0.0.zip",
+                            std::optional<std::string> signature = std::nullopt,
+                            std::optional<std::int64_t> sizeBytes = std::nullopt) {
+    const auto zip = root / "Pellora-2.0.0.zip";
+    testing::writeZip(zip, archive);
     nlohmann::json manifest = {{"version", "2.0.0"},
                                {"tag", "v2.0.0"},
                                {"downloadURL", server.url(downloadPath)},
                                {"notes", "Faster panel"}};
     if (sha256) {
       manifest["sha256"] = *sha256;
+    }
+    if (sizeBytes) {
+      manifest["sizeBytes"] = *sizeBytes;
+    }
+    if (!signature) {
+      manifest["signature"] = publisher.signRelease("2.0.0", zip);
+    } else if (!signature->empty()) {
+      manifest["signature"] = *signature;
     }
     testing::writeFile(root / "manifest.json", manifest.dump());
     return *UpdateReleaseInfo::decode(manifest.dump());
@@ -184,12 +199,14 @@ class AppUpdateServiceConcurrencyTest : public ::testing::Test {
   fs::path applications = folder / "Apps \"quoted\" $HOME `id` back\\slash";
   fs::path installed = applications / "Pellora.app";
   fs::path temporary = folder / "tmp 'it''s' $TMPDIR";
+  fs::path runtime = folder / "run $XDG";
+  testing::UpdateSigningKey publisher;
   testing::LocalHttpsServer server{(testing::writeFile(root / "manifest.json", "{}"), root)};
   MainQueueScheduler scheduler{2};
   CurlHttpClient curl{{.additionalTrustedCertificates = server.certificateAuthority(),
                        .downloadDirectory = temporary}};
   SignallingHttpClient http{curl, scheduler, [this] { scheduler.stop(); }};
-  LocalFileSystem files{temporary};
+  LocalFileSystem files{temporary, runtime};
   StandInToolRunner standIns{PELLORA_OPEN_PROGRAM};
   FakeToolRunner tools{&standIns};
   PlistBundleInfoReader bundles;
@@ -202,7 +219,8 @@ class AppUpdateServiceConcurrencyTest : public ::testing::Test {
                                  .tools = tools,
                                  .bundles = bundles,
                                  .application = application,
-                                 .installDestination = installed});
+                                 .installDestination = installed,
+                                 .publisherKey = publisher.publicKey()});
 
  private:
   int made_ = 0;
@@ -297,73 +315,122 @@ TEST_F(AppUpdateServiceConcurrencyTest, ProgressFollowsTheLengthAndStaysAtZeroWi
   EXPECT_EQ(application.terminationRequests, 2);
 }
 
-TEST_F(AppUpdateServiceConcurrencyTest, ReleasesFailingTheirChecksLeaveNothingBehind) {
+// Every file, folder and link under `folder` with its bytes or target and its permissions.
+std::map<std::string, std::string> snapshot(const fs::path& folder) {
+  std::map<std::string, std::string> found;
+  for (fs::recursive_directory_iterator it(folder), end; it != end; ++it) {
+    const auto status = it->symlink_status();
+    std::string what = std::to_string(static_cast<int>(status.permissions())) + " ";
+    if (fs::is_symlink(status)) {
+      what += "-> " + fs::read_symlink(it->path()).string();
+    } else if (fs::is_regular_file(status)) {
+      what += testing::readFile(it->path());
+    } else {
+      what += "folder";
+    }
+    found[it->path().lexically_relative(folder).string()] = what;
+  }
+  return found;
+}
+
+TEST_F(AppUpdateServiceConcurrencyTest, ReleasesFailingTheirChecksAreRefusedAndChangeNothing) {
   struct Case {
     std::string name;
     std::vector<ArchiveEntry> archive;
-    bool withWrongDigest;
     std::string message;
+    bool withWrongDigest = false;
+    std::optional<std::string> signature;        // "" for none; the publisher's when absent
+    std::optional<std::int64_t> sizeDifference;  // the manifest's size minus the archive's
   };
+  testing::UpdateSigningKey stranger;
+  const std::string wrongSize = "Downloaded update archive has the wrong size (expected ";
   const std::vector<Case> cases = {
-      {"wrong digest", signedBundle({}), true, ""},
+      {"unsigned", signedBundle({}),
+       "Update signature verification failed: the release is not signed", false, ""},
+      {"wrongly signed", signedBundle({}),
+       "Update signature verification failed: the signature does not match this release and its "
+       "publisher",
+       false, stranger.sign("pellora-update-v1\ncom.quorlin.Pellora\n2.0.0\n")},
+      {"longer than announced", signedBundle({}), wrongSize, false, std::nullopt, -1},
+      {"shorter than announced", signedBundle({}), wrongSize, false, std::nullopt, 1},
+      {"names no executable",
+       signedBundle({.files = {{"Contents/Info.plist",
+                                "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"
+                                "<key>CFBundleIdentifier</key><string>com.quorlin.Pellora</string>"
+                                "<key>CFBundleShortVersionString</key><string>2.0.0</string>"
+                                "</dict></plist>"}}}),
+       "Downloaded app bundle validation failed: Bundle identifier or executable mismatch"},
+      {"wrong digest", signedBundle({}), "", true},
       {"no application",
        {{"Pellora/README.txt", ArchiveEntry::Type::file, "nothing here"}},
-       false,
        "Downloaded app bundle validation failed: Pellora.app not found in archive"},
       {"another application", signedBundle({.identifier = "com.example.Other"}, "Other.app/"),
-       false, "Downloaded app bundle validation failed: Bundle identifier or executable mismatch"},
-      {"tampered after signing",
+       "Downloaded app bundle validation failed: Bundle identifier or executable mismatch"},
+      {"tampered after sealing",
        signedBundle({}, "Pellora.app/",
                     [](const fs::path& bundle) {
                       testing::writeFile(bundle / "Contents/MacOS/Pellora",
                                          "#!/bin/sh\necho tampered\n");
                     }),
-       false,
        "Downloaded app bundle validation failed: codesign: " +
-           (temporary / "STAGING/extracted/Pellora.app").string() +
+           (applications / "STAGING/extracted/Pellora.app").string() +
            ": sealed file changed: Contents/MacOS/Pellora"},
   };
+  const auto before = snapshot(applications);
   for (const auto& c : cases) {
     const std::string wrongDigest = "SHA256:ABCDEF0123456789" + std::string(48, '0');
+    testing::writeZip(root / "Pellora-2.0.0.zip", c.archive);
+    const auto size = static_cast<std::int64_t>(fs::file_size(root / "Pellora-2.0.0.zip"));
     const auto release =
-        publish(c.archive, c.withWrongDigest ? std::optional(wrongDigest) : std::nullopt);
+        publish(c.archive, c.withWrongDigest ? std::optional(wrongDigest) : std::nullopt,
+                "/Pellora-2.0.0.zip", c.signature,
+                c.sizeDifference ? std::optional(size + *c.sizeDifference) : std::nullopt);
     download(release);
     std::erase_if(states,
                   [](const auto& state) { return state.kind == UpdateState::Kind::downloading; });
-    ASSERT_EQ(states.size(), 2u) << c.name;
-    EXPECT_EQ(states[0], UpdateState::installing(release)) << c.name;
+    ASSERT_FALSE(states.empty()) << c.name;
+    EXPECT_EQ(states.back().kind, UpdateState::Kind::failed) << c.name;
     auto expected = c.message;
     if (c.withWrongDigest) {
       expected = "SHA-256 mismatch (expected ABCDEF012345..., got " +
                  publishedDigest().substr(0, 12) + "...)";
+    } else if (c.sizeDifference) {
+      expected += std::to_string(size + *c.sizeDifference) + " bytes, got " +
+                  (*c.sizeDifference < 0 ? std::string("more") : std::to_string(size)) + ")";
     }
-    auto message = states[1].message;
-    const auto staging = message.find("PelloraUpdate-");
+    auto message = states.back().message;
+    const auto staging = message.find(".PelloraUpdate-");
     if (staging != std::string::npos) {
       message.replace(staging, message.find('/', staging) - staging, "STAGING");
     }
-    EXPECT_EQ(states[1].kind, UpdateState::Kind::failed) << c.name;
     EXPECT_EQ(message, expected) << c.name;
-    EXPECT_TRUE(fs::is_empty(temporary)) << c.name;
+    // A transfer refused midway is stopped on the client's thread, which then removes its file.
+    EXPECT_TRUE(testing::eventually(10, [&] { return fs::is_empty(temporary); })) << c.name;
+    EXPECT_TRUE(fs::is_empty(runtime)) << c.name;
+    EXPECT_EQ(snapshot(applications), before) << c.name << ": the installed bundle is as it was";
   }
   EXPECT_EQ(application.terminationRequests, 0);
-  EXPECT_EQ(bundleVersion(installed), "1.0.0");
 }
 
-TEST_F(AppUpdateServiceConcurrencyTest, SwapsInTheNewBundleOnceTheProgramHasEndedAndRelaunchesIt) {
+TEST_F(AppUpdateServiceConcurrencyTest,
+       ASignedReleaseIsSwappedInOnceTheProgramHasEndedAndRelaunched) {
   StandInProcess running;
   application.pid = running.pid();
   const auto marker = folder / "relaunched-from";
-  const auto release =
-      publish(signedBundle({.executableScript =
-                                "#!/bin/sh\nprintf '%s' \"$0\" > '" + marker.string() + "'\n",
-                            .links = {{"Contents/Resources/Current", "."}}}),
-              "sha256:" + std::string(64, 'x'));
+  // The new program, as it starts, tells the script so by removing the old copy it keeps.
+  const std::string newProgram = "#!/bin/sh\nprintf '%s' \"$0\" > '" + marker.string() +
+                                 "'\nfolder=$(cd \"$(dirname \"$0\")/../../..\" && pwd)\nrm -rf "
+                                 "\"$folder\"/Pellora.app.old-*\n";
+  const auto published = publish(signedBundle(
+      {.executableScript = newProgram, .links = {{"Contents/Resources/Current", "."}}}));
+  const auto size = static_cast<std::int64_t>(fs::file_size(root / "Pellora-2.0.0.zip"));
   testing::writeFile(root / "manifest.json",
                      nlohmann::json{{"version", "2.0.0"},
                                     {"tag", "v2.0.0"},
-                                    {"downloadURL", release.downloadURL},
-                                    {"sha256", " SHA256:" + publishedDigest() + "\n"}}
+                                    {"downloadURL", published.downloadURL},
+                                    {"sha256", " SHA256:" + publishedDigest() + "\n"},
+                                    {"sizeBytes", size},
+                                    {"signature", *published.signature}}
                          .dump());
 
   check(server.url("/manifest.json"));
@@ -371,8 +438,9 @@ TEST_F(AppUpdateServiceConcurrencyTest, SwapsInTheNewBundleOnceTheProgramHasEnde
   const auto available = *states.back().release;
   download(available);
   ASSERT_EQ(application.terminationRequests, 1) << ::testing::PrintToString(states.back());
-  const auto script = temporary / ("pellora-apply-" + std::to_string(running.pid()) + ".sh");
-  ASSERT_TRUE(fs::exists(script));
+  const auto scripts = testing::namesIn(runtime);
+  ASSERT_EQ(scripts.size(), 1u);
+  const auto script = runtime / scripts[0];
 
   // While the old program runs, the script waits and the installed bundle stays.
   std::this_thread::sleep_for(500ms);
@@ -384,6 +452,7 @@ TEST_F(AppUpdateServiceConcurrencyTest, SwapsInTheNewBundleOnceTheProgramHasEnde
     std::this_thread::sleep_for(50ms);
   }
   ASSERT_TRUE(fs::exists(marker));
+  EXPECT_FALSE(fs::exists(script));
   EXPECT_EQ(testing::readFile(marker), (installed / "Contents/MacOS/Pellora").string());
   EXPECT_EQ(bundleVersion(installed), "2.0.0");
   EXPECT_EQ(fs::read_symlink(installed / "Contents/Resources/Current"), ".");
@@ -392,8 +461,9 @@ TEST_F(AppUpdateServiceConcurrencyTest, SwapsInTheNewBundleOnceTheProgramHasEnde
                              {"--verify", "--deep", "--strict", installed.string()}))
                 .exitStatus,
             0);
-  EXPECT_EQ(testing::namesIn(applications), std::vector<std::string>{"Pellora.app"});  // no backup
-  EXPECT_TRUE(fs::is_empty(temporary));  // archive, staging folder and script are all gone
+  // The old copy went once the new program had started, and the staging folder before.
+  EXPECT_EQ(testing::namesIn(applications), std::vector<std::string>{"Pellora.app"});
+  EXPECT_TRUE(fs::is_empty(temporary));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "platform/workspace/PlistBundleInfoReader.h"
 #include "support/AppBundleWriter.h"
 #include "support/ChildProcess.h"
+#include "support/HostilePropertyLists.h"
 #include "support/TemporaryDirectory.h"
 
 namespace pellora {
@@ -45,7 +46,13 @@ TEST(PlistBundleInfoReaderTest, ReadsXmlAndBinaryAndRejectsEverythingElse) {
                      "<?xml version=\"1.0\"?><plist version=\"1.0\"><array/></plist>");
   testing::writeFile(temp / "Empty.app/Contents/Info.plist", "");
   std::filesystem::create_directories(temp / "Folder.app/Contents/Info.plist");
-  for (const char* name : {"Garbage.app", "Array.app", "Empty.app", "Folder.app", "Missing.app"}) {
+  testing::writeFile(temp / "Deep.app/Contents/Info.plist",
+                     testing::HostilePropertyLists::deepXml(100'000));
+  auto huge = testing::HostilePropertyLists::deepXml(1);
+  huge.insert(huge.find("<plist"), std::string(PlistBundleInfoReader::maximumInfoBytes, ' '));
+  testing::writeFile(temp / "Huge.app/Contents/Info.plist", huge);
+  for (const char* name : {"Garbage.app", "Array.app", "Empty.app", "Folder.app", "Missing.app",
+                           "Deep.app", "Huge.app"}) {
     EXPECT_EQ(reader.infoDictionary(temp / name), std::nullopt) << name;
   }
 }
@@ -162,6 +169,30 @@ TEST_F(ProcTreeWorkspaceTest, BadEntriesAreSkippedOrFallBack) {
   EXPECT_EQ(applications[1]->activationPolicy(), ActivationPolicy::regular);
   EXPECT_EQ(applications[2]->bundleIdentifier(), std::nullopt);
   EXPECT_EQ(applications[2]->localizedName(), "tool");
+}
+
+TEST_F(ProcTreeWorkspaceTest, ABundleWithAnUnreadableInformationFileIsListedByNameAndLoggedOnce) {
+  const auto deep = apps / "Deep.app";
+  testing::writeFile(deep / "Contents/Info.plist",
+                     testing::HostilePropertyLists::deepBinary(100'000));
+  addProcess(20, deep / "Contents/MacOS/deep");
+  const auto good = testing::writeAppBundle(apps.path(), "Good", info("com.example.good", "Good"),
+                                            PlistFormat::xml);
+  addProcess(21, good / "Contents/MacOS/main");
+  addProcess(22, apps / "Bare.app/Contents/MacOS/bare");  // no information file at all
+
+  LinuxWorkspace workspace(bundles, log, {}, ProcessTable(proc.path()));
+  for (int refresh = 0; refresh < 2; ++refresh) {
+    const auto applications = workspace.runningApplications();
+    ASSERT_EQ(applications.size(), 3u);
+    EXPECT_EQ(applications[0]->bundleIdentifier(), std::nullopt);
+    EXPECT_EQ(applications[0]->localizedName(), "deep");
+    EXPECT_EQ(applications[1]->bundleIdentifier(), "com.example.good");
+  }
+  EXPECT_EQ(log.lines(),
+            std::vector<std::string>{"[Pellora] Unreadable bundle " + deep.string() +
+                                     ": its Contents/Info.plist is damaged, too large or nested "
+                                     "too deeply"});
 }
 
 TEST_F(ProcTreeWorkspaceTest, SettingsCannotBeOpenedHere) {

@@ -33,11 +33,13 @@ class ManifestCommandTest : public ::testing::Test {
 
 const char* kRelease = R"({
   "downloadURL": "https://example.com/Pellora-1.3.0.zip", "notes": null, "tag": "v1.3.0",
-  "sha256": "sha256:ab12", "version": "1.3.0", "sizeBytes": 2048.0, "channel": "stable"
+  "sha256": "sha256:AB12ab12ab12ab12ab12ab12ab12ab12ab12ab12ab12ab12ab12ab12ab12ab12",
+  "version": "1.3.0", "sizeBytes": 2048.0, "channel": "stable", "signature": "c2ln"
 })";
 const char* kEncoded =
     R"({"version":"1.3.0","tag":"v1.3.0","downloadURL":"https://example.com/Pellora-1.3.0.zip",)"
-    R"("sha256":"sha256:ab12","sizeBytes":2048})";
+    R"("sha256":"sha256:AB12ab12ab12ab12ab12ab12ab12ab12ab12ab12ab12ab12ab12ab12ab12ab12",)"
+    R"("sizeBytes":2048,"signature":"c2ln"})";
 
 TEST_F(ManifestCommandTest, PrintsTheReleaseAsTheServiceReadsIt) {
   const auto outcome = run(kRelease);
@@ -79,6 +81,9 @@ TEST_F(ManifestCommandTest, FailuresPrintTheServicesTextAlone) {
        {},
        "Invalid release download URL\n"},
       {kRelease, {"--current", "nightly"}, "Invalid update manifest JSON\n"},
+      {R"({"version": "1.3.0", "tag": "t", "downloadURL": "https://e/a.zip", "sha256": "ab12"})",
+       {},
+       "Invalid update manifest JSON\n"},
   };
   for (const auto& c : cases) {
     const auto outcome = run(c.manifest, c.extra);
@@ -93,6 +98,11 @@ TEST_F(ManifestCommandTest, UnreadableFilesAndWrongUseAreReported) {
   std::ostringstream err;
   EXPECT_EQ(runInspect({"manifest", (folder / "missing.json").string()}, out, err), 1);
   EXPECT_EQ(err.str(), "Cannot read " + (folder / "missing.json").string() + "\n");
+  // No more than the service would take from the server.
+  testing::writeFile(folder / "huge.json", std::string(kRelease) + std::string(1024 * 1024, ' '));
+  std::ostringstream hugeErr;
+  EXPECT_EQ(runInspect({"manifest", (folder / "huge.json").string()}, out, hugeErr), 1);
+  EXPECT_EQ(hugeErr.str(), "Cannot read " + (folder / "huge.json").string() + "\n");
   for (const auto& arguments : std::vector<std::vector<std::string>>{
            {"manifest"}, {"manifest", "a", "--current"}, {"manifest", "a", "--latest", "1.0"}}) {
     EXPECT_EQ(runInspect(arguments, out, err), 2);
