@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/composition/ports/PlatformPorts.h"
 #include "app/composition/ViewModelFactory.h"
+#include "app/composition/ports/PlatformPorts.h"
 #include "app/export/ScreenshotExporter.h"
 #include "app/viewmodel/ControlCenterViewModel.h"
 #include "core/runtime/MainQueueScheduler.h"
