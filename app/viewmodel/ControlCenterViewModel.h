@@ -146,6 +146,11 @@ class ControlCenterViewModel {
   // Another host shows the desktop's tray items, so hiding cannot hold for them.
   Published<bool> isTrayShownElsewhere{changes, ViewModelProperty::isTrayShownElsewhere,
                                        trayShownElsewhereNow()};
+  // Some part of the desktop shows the program's own status icon; the delegate keeps it current.
+  Published<bool> isStatusItemShown{changes, ViewModelProperty::isStatusItemShown, true};
+  // The desktop holds the global shortcut for the program; the delegate keeps it current.
+  Published<bool> isGlobalShortcutAvailable{changes, ViewModelProperty::isGlobalShortcutAvailable,
+                                            true};
   Published<bool>& isTopBarHidingEnabled = settings_.isTopBarHidingEnabled;
   Published<bool>& showInactiveApps = settings_.showInactiveApps;
   Published<std::string>& statusIconName = settings_.statusIconName;

@@ -23,6 +23,8 @@ enum class ViewModelProperty {
   visibilityStatus,
   isAccessibilityTrusted,
   isTrayShownElsewhere,
+  isStatusItemShown,
+  isGlobalShortcutAvailable,
   isTopBarHidingEnabled,
   showInactiveApps,
   statusIconName,

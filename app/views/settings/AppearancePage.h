@@ -43,6 +43,7 @@ class AppearancePage : public QWidget {
   void refresh(ViewModelProperty property);
   void refreshTexts();
   void refreshAccessibility();
+  void refreshHotKeyTexts();
 
   ControlCenterViewModel& viewModel_;
   ViewLabel* title_ = nullptr;

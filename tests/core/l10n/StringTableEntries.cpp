@@ -123,6 +123,10 @@ std::vector<StringTableEntry> makeEntries() {
       PELLORA_ENTRY(updateNowButton),
       PELLORA_ENTRY_WITH(downloadingUpdate, 42),
       PELLORA_ENTRY(installingUpdate),
+      PELLORA_ENTRY(statusItemHidden),
+      PELLORA_ENTRY(statusItemHiddenReason),
+      PELLORA_ENTRY(hotKeyUnavailableDesc),
+      PELLORA_ENTRY(hotKeyPortalDescription),
   };
   for (PanelDensityMode mode : allCases<PanelDensityMode>()) {
     const std::string suffix = "(" + std::string(rawValue(mode)) + ")";
