@@ -42,7 +42,10 @@ AppDelegate::AppDelegate(Dependencies dependencies,
                          std::unique_ptr<ControlCenterViewModel> viewModel)
     : dependencies_(std::move(dependencies)),
       viewModel_(std::move(viewModel)),
-      hotKeyManager_(dependencies_.hotKeys, dependencies_.scheduler, dependencies_.log) {}
+      hotKeyManager_(dependencies_.hotKeys, dependencies_.scheduler, dependencies_.log) {
+  hotKeyManager_.onAvailabilityChanged = weakOwner_.guard(
+      [this] { viewModel_->isGlobalShortcutAvailable.setIfChanged(hotKeyManager_.isAvailable()); });
+}
 
 AppDelegate::~AppDelegate() = default;
 
@@ -56,11 +59,10 @@ void AppDelegate::applicationDidFinishLaunching() {
     setStatusImage(viewModel_->statusIconName());
     statusItem_->onClick =
         weakOwner_.guard([this](bool menuRequest) { handleStatusItemClick(menuRequest); });
+    statusItem_->onShownChanged = weakOwner_.guard([this] { statusAreaChanged(); });
     statusItem_->setToolTip(viewModel_->L().statusTooltip());
-  } else {
-    dependencies_.log.log(
-        "[Pellora] No status area on this desktop: the panel opens with the shortcut only");
   }
+  statusAreaChanged();
   setupFloatingPanel();
   setupViewModelBindings();
   setupWorkspaceObservation();
@@ -68,6 +70,24 @@ void AppDelegate::applicationDidFinishLaunching() {
   viewModel_->refreshAll(true);
   viewModel_->prewarmIconsInBackground(weakOwner_.guard([this] { prewarmAfterIcons(); }));
   viewModel_->scheduleAutomaticUpdateCheck();
+}
+
+void AppDelegate::statusAreaChanged() {
+  const bool shown = statusItem_ && statusItem_->isShown();
+  const bool atLaunch = !statusShownKnown_;
+  statusShownKnown_ = true;
+  if (!atLaunch && shown == viewModel_->isStatusItemShown()) {
+    return;
+  }
+  viewModel_->isStatusItemShown.setIfChanged(shown);
+  if (!shown) {
+    dependencies_.log.log(
+        "[Pellora] Nothing on this desktop shows the status icon (no tray, or Pellora is the only "
+        "tray host): the panel opens with the shortcut, by starting Pellora again or with "
+        "\"Pellora --toggle-panel\"");
+  } else if (!atLaunch) {
+    dependencies_.log.log("[Pellora] A tray appeared: the status icon is shown");
+  }
 }
 
 void AppDelegate::prewarmAfterIcons() {
@@ -190,6 +210,7 @@ void AppDelegate::updateHotKeyRegistration() {
   }
   // The manager runs the handler on the main queue already.
   hotKeyManager_.registerDefaultToggle(weakOwner_.guard([this] { togglePanel(); }));
+  viewModel_->isGlobalShortcutAvailable.setIfChanged(hotKeyManager_.isAvailable());
 }
 
 void AppDelegate::togglePanel() {
@@ -213,6 +234,21 @@ void AppDelegate::handleStatusItemClick(bool menuRequest) {
   };
   statusItem_->showMenu(StatusMenu::rows(state, viewModel_->L()),
                         weakOwner_.guard([this](StatusMenuAction action) { perform(action); }));
+}
+
+void AppDelegate::handle(InstanceRequest request) {
+  switch (request) {
+    case InstanceRequest::activate:
+    case InstanceRequest::togglePanel:
+      togglePanel();
+      break;
+    case InstanceRequest::showSettings:
+      perform(StatusMenuAction::menuEditControls);
+      break;
+    case InstanceRequest::quit:
+      dependencies_.host.terminate();
+      break;
+  }
 }
 
 void AppDelegate::perform(StatusMenuAction action) {

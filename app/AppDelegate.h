@@ -18,6 +18,7 @@
 #include "core/ports/HotKeyEventManager.h"
 #include "core/ports/RunningApplicationsObserver.h"
 #include "core/ports/ScreenList.h"
+#include "core/ports/SessionInstance.h"
 #include "core/ports/SystemLog.h"
 #include "core/ports/Workspace.h"
 #include "core/runtime/Scheduler.h"
@@ -70,6 +71,8 @@ class AppDelegate {
   void setupWorkspaceObservation();
 
   void handleStatusItemClick(bool menuRequest);
+  // A request of a later start of the program, handed over to this instance.
+  void handle(InstanceRequest request);
   void perform(StatusMenuAction action);
   void showPanel(bool startInEditMode = false);
   void dismissPanel(bool restorePreviousApp);
@@ -89,6 +92,8 @@ class AppDelegate {
   void setupFloatingPanel();
   void setupViewModelBindings();
   void setStatusImage(const std::string& iconName);
+  // Publishes whether the status icon is shown, and logs why not.
+  void statusAreaChanged();
   void togglePanel();
   void rememberFrontmostApplication();
   void prewarmAfterIcons();
@@ -112,6 +117,7 @@ class AppDelegate {
   std::weak_ptr<RunningApplication> previousFrontmostApp_;
   std::optional<int> activityToken_;
   bool terminated_ = false;
+  bool statusShownKnown_ = false;
   WeakOwner weakOwner_;
 };
 

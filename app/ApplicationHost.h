@@ -29,7 +29,8 @@ class ApplicationHost {
   virtual int beginActivity(const std::string& reason) = 0;
   virtual void endActivity(int token) = 0;
 
-  // Nothing when the desktop offers no status area.
+  // Nothing when no status area can ever show it on this desktop; one that is not shown yet when
+  // a status area may still come (a tray that starts later).
   virtual std::unique_ptr<StatusItem> createStatusItem() = 0;
   // The panel's content shares the delegate's hover state.
   virtual std::unique_ptr<PanelWindow> createPanel(ControlCenterViewModel& viewModel,

@@ -28,6 +28,18 @@ QRect primaryGeometry() {
   return primary ? primary->geometry() : QRect();
 }
 
+// Wayland places a pop-up only beside a window of the program's own, and the panel opens from
+// none: there it is a frameless window of its own, which the compositor places, and which
+// closes when it loses the focus as a pop-up closes on an outside click.
+bool onWayland() {
+  return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+Qt::WindowFlags panelWindowFlags() {
+  return (onWayland() ? Qt::Tool : Qt::Popup) | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+         Qt::NoDropShadowWindowHint;
+}
+
 QRect cardRect(const QRect& window) {
   const int inset = static_cast<int>(PanelWindow::outerShadowPadding);
   return window.adjusted(inset, inset, -inset, -inset);
@@ -44,8 +56,7 @@ QRect FloatingControlPanel::topDown(const Rect& frame, const QRect& primary) {
 }
 
 FloatingControlPanel::FloatingControlPanel(Size size, CompositorProbe compositorRunning)
-    : QWidget(nullptr, Qt::Popup | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                           Qt::NoDropShadowWindowHint),
+    : QWidget(nullptr, panelWindowFlags()),
       compositorRunning_(compositorRunning ? std::move(compositorRunning)
                                            : CompositorProbe(&x11CompositorRunning)),
       lastAppliedSize_(size) {
@@ -220,6 +231,11 @@ bool FloatingControlPanel::eventFilter(QObject* watched, QEvent* event) {
       return ours && handleMousePress(event);
     case QEvent::KeyPress:
       return ours && handleKeyPress(event);
+    case QEvent::WindowDeactivate:
+      if (ours && windowType() != Qt::Popup && onOutsideClick) {
+        onOutsideClick();
+      }
+      return false;
     default:
       return false;
   }

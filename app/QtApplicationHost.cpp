@@ -26,7 +26,9 @@ int QtApplicationHost::beginActivity(const std::string&) {
 void QtApplicationHost::endActivity(int) {}
 
 std::unique_ptr<StatusItem> QtApplicationHost::createStatusItem() {
-  if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+  // On X11 a tray that starts later still shows the icon; elsewhere the toolkit decides once.
+  if (QGuiApplication::platformName() != QLatin1String("xcb") &&
+      !QSystemTrayIcon::isSystemTrayAvailable()) {
     return nullptr;
   }
   return std::make_unique<TrayStatusItem>();

@@ -20,6 +20,11 @@ class StatusItem {
 
   // `menuRequest`: a right click, or a left click with Control held.
   std::function<void(bool menuRequest)> onClick;
+  // The desktop started or stopped showing the item (a tray came or went).
+  std::function<void()> onShownChanged;
+
+  // Whether some part of the desktop shows the item now.
+  virtual bool isShown() const = 0;
 
   // A mask image, tinted for the status area's background.
   virtual void setImage(const IconBitmap& mask) = 0;

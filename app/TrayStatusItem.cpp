@@ -10,6 +10,7 @@
 #include <QPalette>
 #include <QPixmap>
 #include <QScreen>
+#include <QTimer>
 
 #include "core/icons/StatusIconRenderer.h"
 #include "platform/qt/QtScreenList.h"
@@ -56,6 +57,35 @@ TrayStatusItem::TrayStatusItem() : tray_(std::make_unique<QSystemTrayIcon>()) {
       });
   tray_->setIcon(QIcon(QPixmap::fromImage(tinted(StatusIconRenderer::drawerIcon(36), tint()))));
   tray_->show();
+  followTheTray();
+}
+
+// On X11 the toolkit embeds the icon into whichever tray owns the tray selection, also one that
+// starts later, and announces a new owner on its native interface. The announcement starts a
+// zero-time timer (a slot without arguments, so no meta-object of our own is needed), which lets
+// the toolkit embed the icon first and then tells the owner.
+void TrayStatusItem::followTheTray() {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+    return;
+  }
+  auto* nativeInterface = reinterpret_cast<QObject*>(QGuiApplication::platformNativeInterface());
+  if (!nativeInterface) {
+    return;
+  }
+  auto* relay = new QTimer(tray_.get());
+  relay->setSingleShot(true);
+  relay->setInterval(0);
+  QObject::connect(nativeInterface, SIGNAL(systemTrayWindowChanged(QScreen*)), relay,
+                   SLOT(start()));
+  QObject::connect(relay, &QTimer::timeout, [this] {
+    if (onShownChanged) {
+      onShownChanged();
+    }
+  });
+}
+
+bool TrayStatusItem::isShown() const {
+  return QSystemTrayIcon::isSystemTrayAvailable();
 }
 
 TrayStatusItem::~TrayStatusItem() = default;

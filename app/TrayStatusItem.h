@@ -16,11 +16,14 @@ class TrayStatusItem final : public StatusItem {
 
   void setImage(const IconBitmap& mask) override;
   void setToolTip(const std::string& text) override;
+  bool isShown() const override;
   std::optional<Rect> buttonWindowFrame() const override;
   void showMenu(const std::vector<StatusMenuRow>& rows,
                 std::function<void(StatusMenuAction)> onChoose) override;
 
  private:
+  void followTheTray();
+
   std::unique_ptr<QSystemTrayIcon> tray_;
 };
 

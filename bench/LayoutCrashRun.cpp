@@ -156,7 +156,8 @@ class CrashRun {
     return ChildProcess(PELLORA_BUNDLE_EXECUTABLE, {},
                         {"QT_QPA_PLATFORM=offscreen", "HOME=" + home_.path().string(),
                          "XDG_DATA_HOME=" + (home_ / "data").string(),
-                         "XDG_CONFIG_HOME=" + (home_ / "config").string(), "DISPLAY="});
+                         "XDG_CONFIG_HOME=" + (home_ / "config").string(),
+                         "XDG_RUNTIME_DIR=" + (home_ / "runtime").string(), "DISPLAY="});
   }
 
   // Start to the write's rename without a kill, a few times; the kills fall within 1.5 times the

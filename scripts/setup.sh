@@ -11,6 +11,7 @@ packages=(
   libplist-dev nlohmann-json3-dev libcurl4-openssl-dev libssl-dev openssl libarchive-dev libicu-dev
   libgtest-dev libgmock-dev libbenchmark-dev zip unzip python3 dbus-daemon clang-format
   dpkg-dev file desktop-file-utils appstream
+  qt6-wayland weston
 )
 if [ "${1:-}" = fuzz ]; then
   packages+=(clang libclang-rt-14-dev)

@@ -155,6 +155,11 @@ class ControlCenterViewModel {
   // A program holds the tray's name without showing the items: no tray shows them.
   Published<bool> isTrayWatcherSquatted{changes, ViewModelProperty::isTrayWatcherSquatted,
                                         trayWatcherSquattedNow()};
+  // Some part of the desktop shows the program's own status icon; the delegate keeps it current.
+  Published<bool> isStatusItemShown{changes, ViewModelProperty::isStatusItemShown, true};
+  // The desktop holds the global shortcut for the program; the delegate keeps it current.
+  Published<bool> isGlobalShortcutAvailable{changes, ViewModelProperty::isGlobalShortcutAvailable,
+                                            true};
   Published<bool>& isTopBarHidingEnabled = settings_.isTopBarHidingEnabled;
   Published<bool>& showInactiveApps = settings_.showInactiveApps;
   Published<std::string>& statusIconName = settings_.statusIconName;

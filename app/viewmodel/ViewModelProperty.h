@@ -24,6 +24,8 @@ enum class ViewModelProperty {
   isAccessibilityTrusted,
   isTrayShownElsewhere,
   isTrayWatcherSquatted,
+  isStatusItemShown,
+  isGlobalShortcutAvailable,
   isTopBarHidingEnabled,
   showInactiveApps,
   statusIconName,

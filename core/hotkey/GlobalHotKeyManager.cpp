@@ -7,9 +7,19 @@ namespace pellora {
 
 GlobalHotKeyManager::GlobalHotKeyManager(HotKeyEventManager& events, Scheduler& scheduler,
                                          SystemLog& log)
-    : events_(events), scheduler_(scheduler), log_(log) {}
+    : events_(events), scheduler_(scheduler), log_(log) {
+  events_.setSettledHandler(weakOwner_.guard([this](bool bound, const std::string& detail) {
+    if (!bound) {
+      log_.log("[Pellora] No global shortcut: " + detail);
+    }
+    if (std::exchange(available_, bound) != bound && onAvailabilityChanged) {
+      onAvailabilityChanged();
+    }
+  }));
+}
 
 GlobalHotKeyManager::~GlobalHotKeyManager() {
+  events_.setSettledHandler(nullptr);
   unregister();
 }
 
@@ -21,6 +31,7 @@ void GlobalHotKeyManager::registerHotKey(std::uint32_t keyCode, std::uint32_t mo
                                          Handler handler) {
   unregister();
   handler_ = std::move(handler);
+  available_ = false;
 
   const auto installed = events_.installEventHandler(makeEventHandler());
   if (installed.status != HotKeyEventManager::kNoError) {
@@ -36,6 +47,7 @@ void GlobalHotKeyManager::registerHotKey(std::uint32_t keyCode, std::uint32_t mo
     return;
   }
   hotKeyRef_ = registered.reference;
+  available_ = true;
 }
 
 void GlobalHotKeyManager::unregister() {

@@ -36,6 +36,12 @@ class GlobalHotKeyManager {
   // Does nothing when nothing is registered.
   void unregister();
 
+  // Whether the last registration holds the shortcut, as far as known yet: false after one that
+  // failed at once or was refused later.
+  bool isAvailable() const { return available_; }
+  // A later answer changed `isAvailable`; runs on the main queue.
+  std::function<void()> onAvailabilityChanged;
+
  private:
   HotKeyEventManager::EventHandler makeEventHandler();
 
@@ -45,6 +51,7 @@ class GlobalHotKeyManager {
   std::optional<HotKeyEventManager::Reference> hotKeyRef_;
   std::optional<HotKeyEventManager::Reference> eventHandlerRef_;
   Handler handler_;
+  bool available_ = false;
   WeakOwner weakOwner_;
 };
 

@@ -40,6 +40,10 @@ std::string L10n::t(const LocalizedTexts& texts) const {
   return texts.en;
 }
 
+std::string L10n::t(const LocalizedTexts& onMacOS, const LocalizedTexts& onFreedesktop) const {
+  return t(platform == TextPlatform::macOS ? onMacOS : onFreedesktop);
+}
+
 std::string L10n::t(const LocalizedTexts& before, std::string_view argument,
                     const LocalizedTexts& after) const {
   std::string text = t(before);

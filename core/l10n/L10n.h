@@ -20,12 +20,20 @@ struct LocalizedTexts {
   const char* de = nullptr;
 };
 
+// Where the texts are shown. The product's texts name what only macOS has (its shortcut symbols,
+// its name); each entry that does also gives the words of the other platform.
+enum class TextPlatform { macOS, freedesktop };
+
 // Access to the string table in one language. Copied freely. Every entry gives its text in
 // `lang`; entries that take an argument build the text by plain concatenation, integers in
 // decimal without grouping. The entries are defined per screen in L10n*.cpp.
 class L10n {
  public:
-  explicit L10n(ResolvedLanguage language) : lang(language) {}
+  // The platform this program is built for: a desktop that follows freedesktop.org.
+  static constexpr TextPlatform kBuildPlatform = TextPlatform::freedesktop;
+
+  explicit L10n(ResolvedLanguage language, TextPlatform textPlatform = kBuildPlatform)
+      : lang(language), platform(textPlatform) {}
 
   // The language for code with no view model at hand. Starts from the system's preferred
   // languages on first use; the view model sets it when the user changes the language.
@@ -33,6 +41,8 @@ class L10n {
   static void setCurrent(L10n value);
 
   std::string t(const LocalizedTexts& texts) const;
+  // An entry whose texts differ by platform.
+  std::string t(const LocalizedTexts& onMacOS, const LocalizedTexts& onFreedesktop) const;
 
   // Shared vocabulary (L10nCommon.cpp).
   std::string followSystem() const;
@@ -145,6 +155,13 @@ class L10n {
   // `detail`: the file and the system's reason.
   std::string startAtLoginWriteFailed(std::string_view detail) const;
   std::string startAtLoginRemoveFailed(std::string_view detail) const;
+  // Nothing on the desktop shows the program's own status icon: short, then why and what to do.
+  std::string statusItemHidden() const;
+  std::string statusItemHiddenReason() const;
+  // The shortcut row where the desktop gives the program no global shortcut.
+  std::string hotKeyUnavailableDesc() const;
+  // What the desktop's shortcut settings show for the program's one shortcut.
+  std::string hotKeyPortalDescription() const;
 
   // Icon board (L10nBoard.cpp).
   std::string kanbanSubtitle() const;
@@ -171,6 +188,7 @@ class L10n {
   std::string tipHide() const;
 
   ResolvedLanguage lang;
+  TextPlatform platform;
 
  private:
   // An entry built around one argument: the text before it, the argument, the text after it.

@@ -56,7 +56,13 @@ std::string L10n::zonePinnedSubtitle() const {
             .en = "Always visible in the top macOS menu bar",
             .ko = "macOS 상단 메뉴 막대에 항상 표시",
             .fr = "Toujours visibles dans la barre des menus de macOS",
-            .de = "Immer sichtbar in der macOS-Menüleiste"});
+            .de = "Immer sichtbar in der macOS-Menüleiste"},
+           {.zhHans = "始终显示在桌面的顶栏托盘中",
+            .zhHant = "始終顯示在桌面的頂欄系統匣中",
+            .en = "Always visible in the desktop's top bar tray",
+            .ko = "데스크톱 상단 막대 트레이에 항상 표시",
+            .fr = "Toujours visibles dans le tray de la barre du bureau",
+            .de = "Immer sichtbar im Tray der Desktop-Leiste"});
 }
 
 std::string L10n::zonePinnedEmpty() const {
@@ -78,14 +84,23 @@ std::string L10n::zonePanelTitle() const {
 }
 
 std::string L10n::zonePanelSubtitle() const {
-  return t({.zhHans = "从顶栏收起；点击 Pellora 图标或 ⌥⌘B 打开 · 拖动排序",
-            .zhHant = "從頂欄收起；點擊 Pellora 圖示或 ⌥⌘B 開啟 · 拖曳排序",
-            .en = "Tucked from top bar; open via Pellora icon or ⌥⌘B · Drag to reorder",
-            .ko = "상단 막대에서 정리됨; Pellora 아이콘이나 ⌥⌘B로 열기 · 드래그로 순서 변경",
-            .fr = "Rangées hors de la barre ; ouvrez via l'icône Pellora ou ⌥⌘B · Glissez pour "
-                  "réordonner",
-            .de = "Aus der Menüleiste eingeklappt; öffnen über das Pellora-Symbol oder ⌥⌘B · "
-                  "Ziehen zum Sortieren"});
+  return t(
+      {.zhHans = "从顶栏收起；点击 Pellora 图标或 ⌥⌘B 打开 · 拖动排序",
+       .zhHant = "從頂欄收起；點擊 Pellora 圖示或 ⌥⌘B 開啟 · 拖曳排序",
+       .en = "Tucked from top bar; open via Pellora icon or ⌥⌘B · Drag to reorder",
+       .ko = "상단 막대에서 정리됨; Pellora 아이콘이나 ⌥⌘B로 열기 · 드래그로 순서 변경",
+       .fr = "Rangées hors de la barre ; ouvrez via l'icône Pellora ou ⌥⌘B · Glissez pour "
+             "réordonner",
+       .de = "Aus der Menüleiste eingeklappt; öffnen über das Pellora-Symbol oder ⌥⌘B · "
+             "Ziehen zum Sortieren"},
+      {.zhHans = "从顶栏收起；点击 Pellora 图标或 Alt+Super+B 打开 · 拖动排序",
+       .zhHant = "從頂欄收起；點擊 Pellora 圖示或 Alt+Super+B 開啟 · 拖曳排序",
+       .en = "Tucked from top bar; open via Pellora icon or Alt+Super+B · Drag to reorder",
+       .ko = "상단 막대에서 정리됨; Pellora 아이콘이나 Alt+Super+B로 열기 · 드래그로 순서 변경",
+       .fr = "Rangées hors de la barre ; ouvrez via l'icône Pellora ou Alt+Super+B · Glissez "
+             "pour réordonner",
+       .de = "Aus der Menüleiste eingeklappt; öffnen über das Pellora-Symbol oder "
+             "Alt+Super+B · Ziehen zum Sortieren"});
 }
 
 std::string L10n::zonePanelEmpty() const {
@@ -142,7 +157,15 @@ std::string L10n::tipOutsideAppsWarning() const {
             .fr = "L'app tourne hors de /Applications ; macOS 27 ne peut pas la garder épinglée "
                   "pendant le masquage",
             .de = "App läuft außerhalb von /Applications; macOS 27 kann sie beim Ausblenden nicht "
-                  "fixiert halten"});
+                  "fixiert halten"},
+           {.zhHans = "应用不在 /Applications 中运行；隐藏开启时它可能无法常驻顶栏",
+            .zhHant = "應用程式不在 /Applications 中執行；隱藏開啟時它可能無法常駐頂欄",
+            .en = "App runs outside /Applications; it may not stay pinned while hiding",
+            .ko = "앱이 /Applications 밖에서 실행 중이라 숨기는 동안 고정되지 않을 수 있습니다",
+            .fr = "L'app tourne hors de /Applications ; elle peut ne pas rester épinglée pendant "
+                  "le masquage",
+            .de = "App läuft außerhalb von /Applications; beim Ausblenden bleibt sie "
+                  "möglicherweise nicht fixiert"});
 }
 
 std::string L10n::tipUnstar() const {

@@ -80,7 +80,13 @@ std::string L10n::menuOpenPanel() const {
             .en = "Open Pellora Panel (⌥⌘B)",
             .ko = "Pellora 패널 열기 (⌥⌘B)",
             .fr = "Ouvrir Pellora (⌥⌘B)",
-            .de = "Pellora öffnen (⌥⌘B)"});
+            .de = "Pellora öffnen (⌥⌘B)"},
+           {.zhHans = "打开 Pellora 面板 (Alt+Super+B)",
+            .zhHant = "開啟 Pellora 面板 (Alt+Super+B)",
+            .en = "Open Pellora Panel (Alt+Super+B)",
+            .ko = "Pellora 패널 열기 (Alt+Super+B)",
+            .fr = "Ouvrir Pellora (Alt+Super+B)",
+            .de = "Pellora öffnen (Alt+Super+B)"});
 }
 
 std::string L10n::menuOpenKanban() const {

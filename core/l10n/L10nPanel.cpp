@@ -83,7 +83,13 @@ std::string L10n::bannerInstallDesc() const {
             .en = "macOS 27 requires /Applications to keep the entry icon",
             .ko = "macOS 27에서 입구 아이콘을 유지하려면 /Applications에 있어야 합니다",
             .fr = "macOS 27 exige /Applications pour garder l'icône d'accès",
-            .de = "macOS 27 verlangt /Applications, damit das Startsymbol bleibt"});
+            .de = "macOS 27 verlangt /Applications, damit das Startsymbol bleibt"},
+           {.zhHans = "Pellora 位于 /Applications 才能保留入口图标",
+            .zhHant = "Pellora 位於 /Applications 才能保留入口圖示",
+            .en = "Pellora keeps its entry icon only when run from /Applications",
+            .ko = "Pellora를 /Applications에서 실행할 때만 입구 아이콘이 유지됩니다",
+            .fr = "Pellora garde son icône d'accès seulement depuis /Applications",
+            .de = "Das Startsymbol bleibt nur, wenn Pellora aus /Applications läuft"});
 }
 
 std::string L10n::actionMoveIn() const {

@@ -135,7 +135,13 @@ std::string L10n::groupMenuBarIconDesc() const {
             .en = "Visually distinct from macOS Control Center",
             .ko = "macOS 제어 센터와 시각적으로 구분",
             .fr = "Bien distincte du Centre de contrôle de macOS",
-            .de = "Deutlich vom macOS-Kontrollzentrum unterscheidbar"});
+            .de = "Deutlich vom macOS-Kontrollzentrum unterscheidbar"},
+           {.zhHans = "与桌面的其他托盘图标清晰区分",
+            .zhHant = "與桌面的其他系統匣圖示清楚區分",
+            .en = "Visually distinct from the desktop's other tray icons",
+            .ko = "데스크톱의 다른 트레이 아이콘과 시각적으로 구분",
+            .fr = "Bien distincte des autres icônes du tray du bureau",
+            .de = "Deutlich von den anderen Tray-Symbolen des Desktops unterscheidbar"});
 }
 
 std::string L10n::groupPanelStyleTitle() const {
@@ -153,7 +159,13 @@ std::string L10n::groupPanelStyleDesc() const {
             .en = "Native macOS 27 Liquid Glass sheet with pure icons",
             .ko = "순수 아이콘을 담은 macOS 27 기본 Liquid Glass 시트",
             .fr = "Feuille Liquid Glass native de macOS 27 avec icônes pures",
-            .de = "Native Liquid-Glass-Fläche von macOS 27 mit reinen Symbolen"});
+            .de = "Native Liquid-Glass-Fläche von macOS 27 mit reinen Symbolen"},
+           {.zhHans = "半透明玻璃面板，纯净图标",
+            .zhHant = "半透明玻璃面板，純淨圖示",
+            .en = "Translucent glass sheet with pure icons",
+            .ko = "순수 아이콘을 담은 반투명 유리 시트",
+            .fr = "Feuille de verre translucide avec icônes pures",
+            .de = "Durchscheinende Glasfläche mit reinen Symbolen"});
 }
 
 std::string L10n::groupLanguageTitle() const {
@@ -171,7 +183,13 @@ std::string L10n::groupLanguageDesc() const {
             .en = "Automatically follows macOS system language by default",
             .ko = "기본적으로 macOS 시스템 언어를 자동으로 따름",
             .fr = "Suit par défaut la langue du système macOS",
-            .de = "Folgt standardmäßig der macOS-Systemsprache"});
+            .de = "Folgt standardmäßig der macOS-Systemsprache"},
+           {.zhHans = "默认自动跟随系统语言",
+            .zhHant = "預設自動跟隨系統語言",
+            .en = "Automatically follows the system language by default",
+            .ko = "기본적으로 시스템 언어를 자동으로 따름",
+            .fr = "Suit par défaut la langue du système",
+            .de = "Folgt standardmäßig der Systemsprache"});
 }
 
 std::string L10n::groupShortcutsTitle() const {
@@ -198,7 +216,13 @@ std::string L10n::toggleHotKeyTitle() const {
             .en = "Global shortcut to toggle panel (⌥⌘B)",
             .ko = "패널 전환 전역 단축키 (⌥⌘B)",
             .fr = "Raccourci global pour le panneau (⌥⌘B)",
-            .de = "Globaler Kurzbefehl für das Panel (⌥⌘B)"});
+            .de = "Globaler Kurzbefehl für das Panel (⌥⌘B)"},
+           {.zhHans = "全局快捷键开关面板 (Alt+Super+B)",
+            .zhHant = "全域快速鍵開關面板 (Alt+Super+B)",
+            .en = "Global shortcut to toggle panel (Alt+Super+B)",
+            .ko = "패널 전환 전역 단축키 (Alt+Super+B)",
+            .fr = "Raccourci global pour le panneau (Alt+Super+B)",
+            .de = "Globaler Kurzbefehl für das Panel (Alt+Super+B)"});
 }
 
 std::string L10n::toggleHotKeyDesc() const {
@@ -475,6 +499,54 @@ std::string L10n::startAtLoginRemoveFailed(std::string_view detail) const {
             .fr = "Impossible de désactiver le lancement à l'ouverture de session : ",
             .de = "Start beim Anmelden konnte nicht ausgeschaltet werden: "},
            detail, {});
+std::string L10n::statusItemHidden() const {
+  return t({.zhHans = "状态图标未显示：没有托盘",
+            .zhHant = "狀態圖示未顯示：沒有系統匣",
+            .en = "Status icon not shown: no tray",
+            .ko = "상태 아이콘 표시 안 됨: 트레이 없음",
+            .fr = "Icône d'état masquée : aucun tray",
+            .de = "Statussymbol nicht sichtbar: kein Tray"});
+}
+
+std::string L10n::statusItemHiddenReason() const {
+  return t({.zhHans =
+                "此桌面没有显示托盘图标的面板，因此 Pellora 的状态图标不会显示。再次启动 Pellora "
+                "即可打开面板。",
+            .zhHant = "此桌面沒有顯示系統匣圖示的面板，因此 Pellora 的狀態圖示不會顯示。再次啟動 "
+                      "Pellora 即可開啟面板。",
+            .en = "No panel on this desktop shows tray icons, so Pellora's status icon is not "
+                  "shown. Start Pellora again to open the panel.",
+            .ko = "이 데스크톱에는 트레이 아이콘을 표시하는 패널이 없어 Pellora 상태 아이콘이 "
+                  "보이지 않습니다. Pellora를 다시 실행하면 패널이 열립니다.",
+            .fr = "Aucun panneau de ce bureau n'affiche les icônes du tray : l'icône d'état de "
+                  "Pellora n'est pas visible. Relancez Pellora pour ouvrir le panneau.",
+            .de = "Keine Leiste dieses Desktops zeigt Tray-Symbole, daher ist das Statussymbol von "
+                  "Pellora nicht sichtbar. Starten Sie Pellora erneut, um das Panel zu öffnen."});
+}
+
+std::string L10n::hotKeyUnavailableDesc() const {
+  return t(
+      {.zhHans = "此桌面不提供全局快捷键：请在桌面的键盘设置中为命令“Pellora --toggle-panel”"
+                 "绑定按键",
+       .zhHant = "此桌面不提供全域快速鍵：請在桌面的鍵盤設定中為指令「Pellora --toggle-panel」"
+                 "綁定按鍵",
+       .en = "This desktop gives Pellora no global shortcut: bind a key to the command "
+             "\u201cPellora --toggle-panel\u201d in its keyboard settings",
+       .ko = "이 데스크톱은 전역 단축키를 제공하지 않습니다. 키보드 설정에서 "
+             "\u201cPellora --toggle-panel\u201d 명령에 키를 지정하세요",
+       .fr = "Ce bureau n'offre pas de raccourci global : associez une touche à la commande "
+             "\u00ab Pellora --toggle-panel \u00bb dans ses réglages du clavier",
+       .de = "Dieser Desktop bietet keinen globalen Kurzbefehl: Weisen Sie in seinen "
+             "Tastatureinstellungen dem Befehl \u201ePellora --toggle-panel\u201c eine Taste zu"});
+}
+
+std::string L10n::hotKeyPortalDescription() const {
+  return t({.zhHans = "打开或关闭 Pellora 面板",
+            .zhHant = "開啟或關閉 Pellora 面板",
+            .en = "Open or close the Pellora panel",
+            .ko = "Pellora 패널 열기 또는 닫기",
+            .fr = "Ouvrir ou fermer le panneau Pellora",
+            .de = "Pellora-Panel öffnen oder schließen"});
 }
 
 }  // namespace pellora

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "core/ports/HotKeyIdentifier.h"
 
@@ -57,6 +58,13 @@ class HotKeyEventManager {
                                 HotKeyIdentifier identifier) = 0;
   // Unregistering an unknown or already unregistered reference does nothing.
   virtual void unregisterHotKey(Reference hotKey) = 0;
+
+  // A registration that a desktop service settles later (it may ask the user first) reports its
+  // outcome here, on the main queue: whether the combination is bound, and in words the keys
+  // that trigger it or why there are none. Managers that settle within `registerHotKey` never
+  // call it. Set before registering; nothing is called once it is replaced or cleared.
+  using SettledHandler = std::function<void(bool bound, const std::string& detail)>;
+  virtual void setSettledHandler(SettledHandler /*handler*/) {}
 };
 
 }  // namespace pellora

@@ -4,6 +4,8 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "core/ports/HotKeyEventManager.h"
@@ -28,6 +30,14 @@ class FakeHotKeyEventManager final : public HotKeyEventManager {
   Result registerHotKey(std::uint32_t keyCode, std::uint32_t modifiers,
                         HotKeyIdentifier identifier) override;
   void unregisterHotKey(Reference hotKey) override;
+  void setSettledHandler(SettledHandler handler) override { settled_ = std::move(handler); }
+
+  // A desktop service's late answer about the registration, as the port delivers it.
+  void settle(bool bound, const std::string& detail) {
+    if (settled_) {
+      settled_(bound, detail);
+    }
+  }
 
   // Later installs and registrations fail with these statuses (kNoError: succeed).
   void setInstallStatus(Status status);
@@ -53,6 +63,7 @@ class FakeHotKeyEventManager final : public HotKeyEventManager {
   Status installStatus_ = kNoError;
   Status registerStatus_ = kNoError;
   int unknownReleases_ = 0;
+  SettledHandler settled_;
 };
 
 }  // namespace pellora

@@ -53,16 +53,18 @@ PelloraDesktop::PelloraDesktop(Options options)
   }
   // Atoms are numbered per server: each desktop asks its own.
   pidAtom_ = XInternAtom(display_, "_NET_WM_PID", False);
-  if (options_.withTray) {
-    tray_ = std::make_unique<ChildProcess>(
-        "/usr/bin/trayer",
-        std::vector<std::string>{"--edge", "top", "--align", "right", "--widthtype", "request",
-                                 "--height", "24"},
-        std::vector<std::string>{"DISPLAY=" + server_.display()});
-    if (!eventually(kTrayStartSeconds, [&] { return hasWindowNamed("panel", 1); })) {
-      failure_ = "trayer did not start (scripts/setup.sh installs it)";
-    }
+  if (options_.withTray && !startTray()) {
+    failure_ = "trayer did not start (scripts/setup.sh installs it)";
   }
+}
+
+bool PelloraDesktop::startTray() {
+  tray_ = std::make_unique<ChildProcess>(
+      "/usr/bin/trayer",
+      std::vector<std::string>{"--edge", "top", "--align", "right", "--widthtype", "request",
+                               "--height", "24"},
+      std::vector<std::string>{"DISPLAY=" + server_.display()});
+  return eventually(kTrayStartSeconds, [&] { return hasWindowNamed("panel", 1); });
 }
 
 PelloraDesktop::~PelloraDesktop() {
@@ -76,16 +78,25 @@ PelloraDesktop::~PelloraDesktop() {
   }
 }
 
+std::vector<std::string> PelloraDesktop::programEnvironment(
+    const std::filesystem::path& home, const std::vector<std::string>& environment) const {
+  std::vector<std::string> entries{"DISPLAY=" + server_.display(),
+                                   "QT_QPA_PLATFORM=xcb",
+                                   "HOME=" + home.string(),
+                                   "XDG_DATA_HOME=" + (home / "data").string(),
+                                   "XDG_CONFIG_HOME=" + (home / "config").string(),
+                                   "XDG_RUNTIME_DIR=" + (home / "runtime").string()};
+  entries.insert(entries.end(), environment.begin(), environment.end());
+  return entries;
+}
+
 void PelloraDesktop::startProgram(const std::filesystem::path& home,
                                   const std::vector<std::string>& environment,
+                                  const std::vector<std::string>& arguments,
                                   const std::filesystem::path& standardError) {
   program_.reset();
-  std::vector<std::string> entries{
-      "DISPLAY=" + server_.display(), "QT_QPA_PLATFORM=xcb", "HOME=" + home.string(),
-      "XDG_DATA_HOME=" + (home / "data").string(), "XDG_CONFIG_HOME=" + (home / "config").string()};
-  entries.insert(entries.end(), environment.begin(), environment.end());
-  program_ = std::make_unique<ChildProcess>(options_.program, std::vector<std::string>{}, entries,
-                                            standardError);
+  program_ = std::make_unique<ChildProcess>(options_.program, arguments,
+                                            programEnvironment(home, environment), standardError);
 }
 
 std::optional<ChildProcess::Ending> PelloraDesktop::stopProgram(int signal, double seconds) {

@@ -51,14 +51,22 @@ class PelloraDesktop {
   const XvfbServer& server() const { return server_; }
   const Options& options() const { return options_; }
 
-  // Starts the bundle's program with HOME = `home`, its data and configuration folders under it,
-  // and the extra environment entries ("NAME=value"); with `standardError`, its log and other
-  // output there goes to that file. A program still running is killed first.
+  // Starts the bundle's program with HOME = `home`, its data, configuration and runtime folders
+  // under it (so that it is the one instance of a session of its own), the extra environment
+  // entries ("NAME=value") and `arguments`; with `standardError`, its log and other output there
+  // goes to that file. A program still running is killed first.
   void startProgram(const std::filesystem::path& home,
                     const std::vector<std::string>& environment = {},
+                    const std::vector<std::string>& arguments = {},
                     const std::filesystem::path& standardError = {});
+  // The environment `startProgram` gives, for starting the program again beside it.
+  std::vector<std::string> programEnvironment(const std::filesystem::path& home,
+                                              const std::vector<std::string>& environment) const;
   bool hasProgram() const { return program_ != nullptr; }
   ChildProcess& program() { return *program_; }
+  // Starts the XEmbed system tray now, as a desktop panel started after the program does; false
+  // when it did not come up.
+  bool startTray();
   // Sends `signal` and waits up to `seconds` for the end; nothing when it still runs.
   std::optional<ChildProcess::Ending> stopProgram(int signal, double seconds);
 

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QCursor>
+#include <QGuiApplication>
 
 #include "app/composition/ports/InertHotKeyEventManager.h"
 #include "app/composition/ports/InertHttpClient.h"
@@ -9,9 +10,11 @@
 #include "app/composition/ports/InertVisibilityService.h"
 #include "bridge/VisibilityBridge.h"
 #include "core/runtime/UserFolders.h"
+#include "core/l10n/L10n.h"
 #include "platform/hotkey/X11HotKeyEventManager.h"
 #include "platform/http/CurlHttpClient.h"
 #include "platform/qt/QtApplicationIconSource.h"
+#include "platform/session/PortalGlobalShortcuts.h"
 #include "platform/signals/PosixTerminationSignals.h"
 
 namespace pellora {
@@ -47,6 +50,17 @@ std::shared_ptr<ApplicationIconSource> bundleIcons(const BundleInfoReader& bundl
       });
 }
 
+// The X server's key grab where the program draws through one; elsewhere (Wayland) the desktop
+// portal's global shortcuts, which say why when there are none.
+std::unique_ptr<HotKeyEventManager> globalShortcuts(const PlatformPorts::Options& options) {
+  if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+    return std::make_unique<X11HotKeyEventManager>();
+  }
+  return std::make_unique<PortalGlobalShortcuts>(
+      options.bus.value_or(QDBusConnection::sessionBus()),
+      QString::fromStdString(L10n::current().hotKeyPortalDescription()));
+}
+
 }  // namespace
 
 PlatformPorts::PlatformPorts(Profile profile, Scheduler& scheduler, Options options)
@@ -61,11 +75,11 @@ PlatformPorts::PlatformPorts(Profile profile, Scheduler& scheduler, Options opti
     http_ = std::make_unique<CurlHttpClient>();
     terminationSignals_ = std::make_unique<PosixTerminationSignals>(scheduler);
     visibility_ = std::make_unique<VisibilityBridge>(scheduler, log_);
-    hotKeys_ = std::make_unique<X11HotKeyEventManager>();
     // Installed as a package the program is on the PATH under a name that outlives updates.
     startAtLogin_ = std::make_unique<XdgAutostartEntry>(
         UserFolders::configHome(),
         currentApplication_.isInstalledByPackageManager() ? kPackageProgram : executable_);
+    hotKeys_ = globalShortcuts(options);
   } else {
     http_ = std::make_unique<InertHttpClient>(scheduler);
     terminationSignals_ = std::make_unique<InertTerminationSignals>();

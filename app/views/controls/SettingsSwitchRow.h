@@ -22,6 +22,7 @@ class SettingsSwitchRow : public QWidget {
   bool isOn() const;
   CompactSwitch* compactSwitch() const { return switch_; }
   ViewLabel* titleLabel() const { return title_; }
+  ViewLabel* subtitleLabel() const { return subtitle_; }
 
  protected:
   void mouseReleaseEvent(QMouseEvent* event) override;

@@ -378,7 +378,7 @@ void AppearancePage::refreshTexts() {
           static_cast<int>(std::ceil(languageMetrics.height() + 2 * kLanguagePadding.height())));
     }
   }
-  hotKeyRow_->setTexts(l.toggleHotKeyTitle(), l.toggleHotKeyDesc());
+  refreshHotKeyTexts();
   inactiveRow_->setTexts(l.toggleInactiveTitle(), l.toggleInactiveDesc());
   hotKeyRow_->setIsOn(viewModel_.hotKeyEnabled());
   inactiveRow_->setIsOn(viewModel_.showInactiveApps());
@@ -392,11 +392,21 @@ void AppearancePage::refreshTexts() {
   }
 }
 
+// Where the desktop gives the program no global shortcut, the row says how to make one.
+void AppearancePage::refreshHotKeyTexts() {
+  const L10n l = viewModel_.L();
+  hotKeyRow_->setTexts(l.toggleHotKeyTitle(), viewModel_.isGlobalShortcutAvailable()
+                                                  ? l.toggleHotKeyDesc()
+                                                  : l.hotKeyUnavailableDesc());
+}
+
 void AppearancePage::refresh(ViewModelProperty property) {
   if (property == ViewModelProperty::language) {
     refreshTexts();
   } else if (property == ViewModelProperty::hotKeyEnabled) {
     hotKeyRow_->setIsOn(viewModel_.hotKeyEnabled());
+  } else if (property == ViewModelProperty::isGlobalShortcutAvailable) {
+    refreshHotKeyTexts();
   } else if (property == ViewModelProperty::showInactiveApps) {
     inactiveRow_->setIsOn(viewModel_.showInactiveApps());
   } else if (property == ViewModelProperty::startsAtLogin ||

@@ -48,6 +48,7 @@ class AppearancePage : public QWidget {
   void refreshAccessibility();
   void refreshStartAtLogin();
   void showEvent(QShowEvent* event) override;
+  void refreshHotKeyTexts();
 
   ControlCenterViewModel& viewModel_;
   ViewLabel* title_ = nullptr;

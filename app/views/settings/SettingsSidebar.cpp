@@ -239,6 +239,7 @@ QWidget* SettingsSidebar::makeStatusCard() {
   });
   autoWatch_ = new ViewLabel({kAutoWatchPoints}, &Appearance::secondary);
   autoWatch_->setLines(ViewLabel::Lines::truncatedTail);
+  autoWatch_->setObjectName("statusCardNote");
   bottom->addWidget(bolt);
   bottom->addWidget(autoWatch_, 1);
   column->addLayout(top);
@@ -269,12 +270,16 @@ void SettingsSidebar::refreshStatus() {
   statusText_->setToolTip(QString::fromStdString(text));
   hidingSwitch_->setIsOn(viewModel_.isTopBarHidingEnabled());
   statusDot_->update();
+  // The card's second line says when nothing shows the status icon, and why in its tooltip.
+  const L10n l = viewModel_.L();
+  const bool shown = viewModel_.isStatusItemShown();
+  autoWatch_->setText(shown ? l.sidebarAutoWatch() : l.statusItemHidden());
+  autoWatch_->setToolTip(
+      QString::fromStdString(shown ? l.sidebarAutoWatch() : l.statusItemHiddenReason()));
 }
 
 void SettingsSidebar::refreshTexts() {
   ViewLabel::setLanguageOfAll(*this, viewModel_.L().lang);
-  autoWatch_->setText(viewModel_.L().sidebarAutoWatch());
-  autoWatch_->setToolTip(autoWatch_->text());
   const auto release = viewModel_.availableUpdate();
   updateBadge_->setVisible(release.has_value());
   if (release) {
@@ -303,7 +308,8 @@ void SettingsSidebar::refresh(ViewModelProperty property) {
   if (property == ViewModelProperty::language || property == ViewModelProperty::visibilityStatus ||
       property == ViewModelProperty::isTopBarHidingEnabled ||
       property == ViewModelProperty::isTrayShownElsewhere ||
-      property == ViewModelProperty::isTrayWatcherSquatted) {
+      property == ViewModelProperty::isTrayWatcherSquatted ||
+      property == ViewModelProperty::isStatusItemShown) {
     refreshStatus();
   }
   if (property == ViewModelProperty::settingsTab || property == ViewModelProperty::items) {

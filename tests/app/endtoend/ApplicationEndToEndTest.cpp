@@ -42,7 +42,7 @@ class ApplicationEndToEndTest : public ::testing::Test {
           << "xcompmgr did not start (scripts/setup.sh installs it)";
     }
     // The process ends through exit() with its objects alive.
-    desktop_->startProgram(home_.path(), {"ASAN_OPTIONS=detect_leaks=0"}, standardError);
+    desktop_->startProgram(home_.path(), {"ASAN_OPTIONS=detect_leaks=0"}, {}, standardError);
   }
 
   // The panel is the one large window; the tray icon is small.

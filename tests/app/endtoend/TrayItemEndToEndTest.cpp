@@ -112,6 +112,7 @@ class TrayItemEndToEndTest : public ::testing::Test {
                                  bus_.environmentEntry(), "HOME=" + home_.path().string(),
                                  "XDG_DATA_HOME=" + (home_ / "data").string(),
                                  "XDG_CONFIG_HOME=" + (home_ / "config").string(),
+                                 "XDG_RUNTIME_DIR=" + (home_ / "runtime").string(),
                                  // The process ends through exit() with its objects alive.
                                  "ASAN_OPTIONS=detect_leaks=0"});
   }

@@ -59,14 +59,81 @@ TEST_F(Launch, AutomaticUpdateCheckIsScheduled) {
 TEST_F(Launch, WithoutATrayTheStatusItemIsMissingAndTheShortcutStillOpensThePanel) {
   host.hasTray = false;
   launch();
-  EXPECT_EQ(log.lines(), (std::vector<std::string>{
-                             "[Pellora] No status area on this desktop: the panel opens with "
-                             "the shortcut only"}));
+  EXPECT_EQ(log.lines(),
+            (std::vector<std::string>{
+                "[Pellora] Nothing on this desktop shows the status icon (no tray, or Pellora is "
+                "the only tray host): the panel opens with the shortcut, by starting Pellora "
+                "again or with \"Pellora --toggle-panel\""}));
+  EXPECT_FALSE(model().isStatusItemShown()) << "the status card says so";
   hotKeys.press(GlobalHotKeyManager::kDefaultKeyCode, GlobalHotKeyManager::kDefaultModifiers);
   scheduler.runReady();
   ASSERT_EQ(host.panel->shows.size(), 1u);
   EXPECT_EQ(host.panel->shows[0].anchor, std::nullopt);
   EXPECT_TRUE(model().isPanelPresented());
+}
+
+TEST_F(Launch, ATrayThatStartsLaterShowsTheStatusItemAndTheCardFollows) {
+  launch();
+  ASSERT_TRUE(model().isStatusItemShown());
+  EXPECT_TRUE(log.lines().empty());
+
+  host.statusItem->shown = false;
+  host.statusItem->onShownChanged();
+  EXPECT_FALSE(model().isStatusItemShown()) << "the tray ended";
+  host.statusItem->onShownChanged();
+  EXPECT_EQ(log.lines().size(), 1u) << "one line for one change";
+
+  host.statusItem->shown = true;
+  host.statusItem->onShownChanged();
+  EXPECT_TRUE(model().isStatusItemShown()) << "a tray started";
+  ASSERT_EQ(log.lines().size(), 2u);
+  EXPECT_EQ(log.lines()[1], "[Pellora] A tray appeared: the status icon is shown");
+}
+
+TEST_F(Launch, AStatusItemNobodyShowsAtLaunchIsSaidOnce) {
+  host.statusItemShown = false;
+  launch();
+  EXPECT_FALSE(model().isStatusItemShown());
+  EXPECT_EQ(log.lines().size(), 1u);
+}
+
+TEST_F(Launch, AShortcutTheDesktopRefusesLaterIsLoggedOnceAndTheRowSaysHowToBindOne) {
+  launch();
+  ASSERT_TRUE(model().isGlobalShortcutAvailable()) << "registered, the answer still to come";
+  hotKeys.settle(false, "the desktop portal offers no global shortcuts (no such interface)");
+  EXPECT_FALSE(model().isGlobalShortcutAvailable());
+  EXPECT_EQ(log.lines(), (std::vector<std::string>{
+                             "[Pellora] No global shortcut: the desktop portal offers no global "
+                             "shortcuts (no such interface)"}));
+  hotKeys.settle(true, "Alt+Super+B");
+  EXPECT_TRUE(model().isGlobalShortcutAvailable()) << "bound after all (the user agreed)";
+  EXPECT_EQ(log.lines().size(), 1u);
+}
+
+TEST_F(Launch, AShortcutTakenAtOnceIsUnavailableToo) {
+  hotKeys.setRegisterStatus(HotKeyEventManager::kHotKeyExists);
+  launch();
+  EXPECT_FALSE(model().isGlobalShortcutAvailable());
+}
+
+using LaterStart = AppDelegateFixture;
+
+TEST_F(LaterStart, RequestsOfLaterStartsActOnThisInstance) {
+  launch();
+  settle();
+  delegate().handle(InstanceRequest::togglePanel);
+  EXPECT_TRUE(model().isPanelPresented());
+  delegate().handle(InstanceRequest::togglePanel);
+  EXPECT_FALSE(model().isPanelPresented());
+  delegate().handle(InstanceRequest::activate);
+  EXPECT_TRUE(model().isPanelPresented()) << "a plain later start toggles too";
+
+  delegate().handle(InstanceRequest::showSettings);
+  EXPECT_TRUE(host.settings->visible);
+  EXPECT_FALSE(model().isPanelPresented()) << "the settings window replaces the panel";
+
+  delegate().handle(InstanceRequest::quit);
+  EXPECT_EQ(journal.back(), "host.terminate");
 }
 
 using MemoryRelease = AppDelegateFixture;

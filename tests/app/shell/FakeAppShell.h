@@ -31,6 +31,7 @@ class FakeStatusItem final : public StatusItem {
     toolTip = text;
     journal_.push_back("statusItem.setToolTip");
   }
+  bool isShown() const override { return shown; }
   std::optional<Rect> buttonWindowFrame() const override { return frame; }
   void showMenu(const std::vector<StatusMenuRow>& rows,
                 std::function<void(StatusMenuAction)> onChoose) override {
@@ -38,6 +39,8 @@ class FakeStatusItem final : public StatusItem {
     choose = std::move(onChoose);
   }
 
+  // A tray starting or ending: set `shown`, then call `onShownChanged`.
+  bool shown = true;
   std::optional<IconBitmap> image;
   std::string toolTip;
   std::optional<Rect> frame;
@@ -128,6 +131,7 @@ class FakeApplicationHost final : public ApplicationHost {
       return nullptr;
     }
     auto item = std::make_unique<FakeStatusItem>(journal_);
+    item->shown = statusItemShown;
     statusItem = item.get();
     return item;
   }
@@ -150,6 +154,8 @@ class FakeApplicationHost final : public ApplicationHost {
   void terminate() override { journal_.push_back("host.terminate"); }
 
   bool hasTray = true;
+  // Whether the tray shows the item it makes.
+  bool statusItemShown = true;
   Point mouse;
   Size createdPanelSize;
   FakeStatusItem* statusItem = nullptr;

@@ -131,6 +131,10 @@ std::vector<StringTableEntry> makeEntries() {
       PELLORA_ENTRY(toggleStartAtLoginDesc),
       PELLORA_ENTRY_WITH(startAtLoginWriteFailed, "/a: Permission denied"),
       PELLORA_ENTRY_WITH(startAtLoginRemoveFailed, "/a: Permission denied"),
+      PELLORA_ENTRY(statusItemHidden),
+      PELLORA_ENTRY(statusItemHiddenReason),
+      PELLORA_ENTRY(hotKeyUnavailableDesc),
+      PELLORA_ENTRY(hotKeyPortalDescription),
   };
   for (PanelDensityMode mode : allCases<PanelDensityMode>()) {
     const std::string suffix = "(" + std::string(rawValue(mode)) + ")";

@@ -12,10 +12,12 @@ namespace {
 
 using testing::stringTableEntries;
 
-std::map<std::string, std::string> textsIn(ResolvedLanguage language) {
+// The product's own texts are those for macOS; this platform's words are checked on their own.
+std::map<std::string, std::string> textsIn(ResolvedLanguage language,
+                                           TextPlatform platform = TextPlatform::macOS) {
   std::map<std::string, std::string> texts;
   for (const auto& entry : stringTableEntries()) {
-    texts[entry.name] = entry.text(L10n(language));
+    texts[entry.name] = entry.text(L10n(language, platform));
   }
   return texts;
 }
@@ -30,11 +32,33 @@ class CurrentLanguageGuard {
 };
 
 TEST(StringTableTest, EveryEntryHasTextInEveryLanguage) {
-  for (ResolvedLanguage language : allCases<ResolvedLanguage>()) {
-    for (const auto& entry : stringTableEntries()) {
-      EXPECT_FALSE(entry.text(L10n(language)).empty()) << entry.name << " " << rawValue(language);
+  for (TextPlatform platform : {TextPlatform::macOS, TextPlatform::freedesktop}) {
+    for (ResolvedLanguage language : allCases<ResolvedLanguage>()) {
+      for (const auto& entry : stringTableEntries()) {
+        EXPECT_FALSE(entry.text(L10n(language, platform)).empty())
+            << entry.name << " " << rawValue(language);
+      }
     }
   }
+}
+
+TEST(StringTableTest, ThisPlatformsTextsNameNothingOnlyMacOSHas) {
+  EXPECT_EQ(L10n(ResolvedLanguage::en).platform, TextPlatform::freedesktop) << "the default here";
+  for (ResolvedLanguage language : allCases<ResolvedLanguage>()) {
+    for (const auto& [name, text] : textsIn(language, TextPlatform::freedesktop)) {
+      for (const char* macOnly : {"⌥", "⌘", "macOS"}) {
+        EXPECT_EQ(text.find(macOnly), std::string::npos)
+            << name << " " << rawValue(language) << ": " << text;
+      }
+    }
+  }
+  const auto english = textsIn(ResolvedLanguage::en, TextPlatform::freedesktop);
+  EXPECT_EQ(english.at("menuOpenPanel"), "Open Pellora Panel (Alt+Super+B)");
+  EXPECT_EQ(english.at("toggleHotKeyTitle"), "Global shortcut to toggle panel (Alt+Super+B)");
+  EXPECT_EQ(english.at("zonePanelSubtitle"),
+            "Tucked from top bar; open via Pellora icon or Alt+Super+B · Drag to reorder");
+  EXPECT_EQ(textsIn(ResolvedLanguage::zhHans, TextPlatform::freedesktop).at("toggleHotKeyTitle"),
+            "全局快捷键开关面板 (Alt+Super+B)");
 }
 
 TEST(StringTableTest, EnglishTextsAreExact) {
@@ -178,6 +202,14 @@ TEST(StringTableTest, EnglishTextsAreExact) {
       {"toggleStartAtLoginDesc", "Starts Pellora when you log in to the desktop"},
       {"startAtLoginWriteFailed", "Could not turn on start at login: /a: Permission denied"},
       {"startAtLoginRemoveFailed", "Could not turn off start at login: /a: Permission denied"},
+      {"statusItemHidden", "Status icon not shown: no tray"},
+      {"statusItemHiddenReason",
+       "No panel on this desktop shows tray icons, so Pellora's status icon is not shown. Start "
+       "Pellora again to open the panel."},
+      {"hotKeyUnavailableDesc",
+       "This desktop gives Pellora no global shortcut: bind a key to the command \u201cPellora "
+       "--toggle-panel\u201d in its keyboard settings"},
+      {"hotKeyPortalDescription", "Open or close the Pellora panel"},
   };
   const auto english = textsIn(ResolvedLanguage::en);
   ASSERT_EQ(english.size(), expected.size());
@@ -305,21 +337,29 @@ TEST(StringTableTest, FixedTextsMatchInAllSixLanguages) {
 }
 
 TEST(StringTableTest, ProductNamesPathsAndKeysStayUntranslated) {
-  const std::vector<std::string> fixedTerms = {"Pellora", "/Applications",   "macOS 27",
-                                               "⌥⌘B",     "GitHub Releases", "Cloudflare Worker",
-                                               "SHA-256"};
-  const auto english = textsIn(ResolvedLanguage::en);
-  for (ResolvedLanguage language : allCases<ResolvedLanguage>()) {
-    const auto texts = textsIn(language);
-    for (const auto& [name, englishText] : english) {
-      // The Korean name of the drawer icon is given without the product name.
-      if (language == ResolvedLanguage::ko && name == "statusIconTitle(bento.drawer)") {
-        continue;
-      }
-      for (const auto& term : fixedTerms) {
-        if (englishText.find(term) != std::string::npos) {
-          EXPECT_NE(texts.at(name).find(term), std::string::npos)
-              << name << " " << rawValue(language) << " lacks " << term;
+  const std::vector<std::string> fixedTerms = {"Pellora",
+                                               "/Applications",
+                                               "macOS 27",
+                                               "⌥⌘B",
+                                               "Alt+Super+B",
+                                               "GitHub Releases",
+                                               "Cloudflare Worker",
+                                               "SHA-256",
+                                               "Pellora --toggle-panel"};
+  for (TextPlatform platform : {TextPlatform::macOS, TextPlatform::freedesktop}) {
+    const auto english = textsIn(ResolvedLanguage::en, platform);
+    for (ResolvedLanguage language : allCases<ResolvedLanguage>()) {
+      const auto texts = textsIn(language, platform);
+      for (const auto& [name, englishText] : english) {
+        // The Korean name of the drawer icon is given without the product name.
+        if (language == ResolvedLanguage::ko && name == "statusIconTitle(bento.drawer)") {
+          continue;
+        }
+        for (const auto& term : fixedTerms) {
+          if (englishText.find(term) != std::string::npos) {
+            EXPECT_NE(texts.at(name).find(term), std::string::npos)
+                << name << " " << rawValue(language) << " lacks " << term;
+          }
         }
       }
     }

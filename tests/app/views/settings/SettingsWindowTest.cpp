@@ -178,6 +178,37 @@ TEST_F(SettingsWindowTest, SidebarStatusFollowsTheEngineState) {
   }
 }
 
+TEST_F(SettingsWindowTest, StatusCardSaysWhenNothingShowsTheStatusIconAndWhy) {
+  auto& vm = readyModel();
+  controller().show(SettingsTab::apps);
+  auto* note = view().sidebar()->findChild<ViewLabel*>("statusCardNote");
+  ASSERT_NE(note, nullptr);
+  EXPECT_EQ(note->text().toStdString(), vm.L().sidebarAutoWatch());
+  vm.isStatusItemShown.setIfChanged(false);
+  EXPECT_EQ(note->text().toStdString(), "Status icon not shown: no tray");
+  EXPECT_EQ(note->toolTip().toStdString(), vm.L().statusItemHiddenReason());
+  vm.setLanguage(AppLanguage::zhHans);
+  EXPECT_EQ(note->text().toStdString(), "状态图标未显示：没有托盘") << "in the chosen language";
+  vm.isStatusItemShown.setIfChanged(true);
+  EXPECT_EQ(note->text().toStdString(), vm.L().sidebarAutoWatch()) << "a tray came later";
+}
+
+TEST_F(SettingsWindowTest, ShortcutRowSaysHowToBindTheCommandWhereTheDesktopGivesNoShortcut) {
+  auto& vm = readyModel();
+  controller().show(SettingsTab::appearance);
+  ViewLabel* subtitle = view().appearancePage()->hotKeyRow()->subtitleLabel();
+  EXPECT_EQ(subtitle->text().toStdString(), vm.L().toggleHotKeyDesc());
+  vm.isGlobalShortcutAvailable.setIfChanged(false);
+  EXPECT_EQ(subtitle->text().toStdString(),
+            "This desktop gives Pellora no global shortcut: bind a key to the command "
+            "\u201cPellora --toggle-panel\u201d in its keyboard settings");
+  vm.setLanguage(AppLanguage::zhHans);
+  EXPECT_EQ(subtitle->text().toStdString(),
+            "此桌面不提供全局快捷键：请在桌面的键盘设置中为命令“Pellora --toggle-panel”绑定按键");
+  vm.isGlobalShortcutAvailable.setIfChanged(true);
+  EXPECT_EQ(subtitle->text().toStdString(), vm.L().toggleHotKeyDesc());
+}
+
 TEST_F(SettingsWindowTest, AppearanceChoicesCallTheViewModel) {
   auto& vm = readyModel();
   controller().show(SettingsTab::appearance);
