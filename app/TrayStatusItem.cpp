@@ -2,7 +2,9 @@
 
 #include "app/PopupDeactivationGuard.h"
 
+#include <QCoreApplication>
 #include <QCursor>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
@@ -54,14 +56,32 @@ TrayStatusItem::TrayStatusItem() : tray_(std::make_unique<QSystemTrayIcon>()) {
           onClick((QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier) != 0);
         }
       });
-  tray_->setIcon(QIcon(QPixmap::fromImage(tinted(StatusIconRenderer::drawerIcon(36), tint()))));
+  mask_ = StatusIconRenderer::drawerIcon(36);
+  showTinted();
   tray_->show();
+  QCoreApplication::instance()->installEventFilter(this);
 }
 
 TrayStatusItem::~TrayStatusItem() = default;
 
 void TrayStatusItem::setImage(const IconBitmap& mask) {
-  tray_->setIcon(QIcon(QPixmap::fromImage(tinted(mask, tint()))));
+  mask_ = mask;
+  showTinted();
+}
+
+void TrayStatusItem::showTinted() {
+  if (mask_) {
+    tray_->setIcon(QIcon(QPixmap::fromImage(tinted(*mask_, tint()))));
+  }
+}
+
+bool TrayStatusItem::eventFilter(QObject* watched, QEvent* event) {
+  // Sent to the application object once, and then to every widget.
+  if (event->type() == QEvent::ApplicationPaletteChange &&
+      watched == QCoreApplication::instance()) {
+    showTinted();
+  }
+  return false;
 }
 
 void TrayStatusItem::setToolTip(const std::string& text) {
