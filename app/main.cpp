@@ -1,7 +1,6 @@
 // Pellora: decides what runs, the screenshot export or the application, and starts it.
 #include <QApplication>
 
-#include "app/QtMainQueueScheduler.h"
 #include "app/composition/ApplicationGraph.h"
 #include "app/composition/ExportGraph.h"
 #include "app/export/ScreenshotExportCommand.h"
@@ -22,9 +21,8 @@ int main(int argc, char** argv) {
   DesktopColorScheme colorScheme(QDBusConnection::sessionBus());
   colorScheme.start();
 
-  QtMainQueueScheduler scheduler;
-  ApplicationGraph graph(scheduler);
-  scheduler.post([&graph] { graph.launch(); });
+  ApplicationGraph graph;
+  graph.scheduler().post([&graph] { graph.launch(); });
   const int status = QApplication::exec();
   graph.terminate();
   return status;
