@@ -154,6 +154,14 @@ void AppDelegate::setStatusImage(const std::string& iconName) {
   }
 }
 
+std::function<void()> AppDelegate::trayItemsChangedHandler() {
+  return weakOwner_.guard([this] { viewModel_->refreshAll(true); });
+}
+
+std::function<void()> AppDelegate::trayItemTextsChangedHandler() {
+  return weakOwner_.guard([this] { viewModel_->refreshLiveStatus(); });
+}
+
 void AppDelegate::setupFloatingPanel() {
   panel_ = dependencies_.host.createPanel(
       *viewModel_, panelHoverState_,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -84,6 +85,11 @@ class AppDelegate {
   // The panel view reports its card's measured content size.
   void measuredCardSizeChanged(Size size);
 
+  // For the desktop's tray: its item list or an item's texts changed. Each does nothing once the
+  // delegate is gone.
+  std::function<void()> trayItemsChangedHandler();
+  std::function<void()> trayItemTextsChangedHandler();
+
   ControlCenterViewModel& viewModel() { return *viewModel_; }
   StatusItem* statusItem() const { return statusItem_.get(); }
   PanelWindow* panel() const { return panel_.get(); }
@@ -101,12 +107,12 @@ class AppDelegate {
   void releaseUnusedMemorySoon();
 
   Dependencies dependencies_;
-  // Before the windows, which show it and so must go first.
+  // Before the windows, which show them and so must go first.
   std::unique_ptr<ControlCenterViewModel> viewModel_;
+  PanelHoverState panelHoverState_;
   std::unique_ptr<StatusItem> statusItem_;
   std::unique_ptr<PanelWindow> panel_;
   std::unique_ptr<SettingsWindow> settingsWindowController_;
-  PanelHoverState panelHoverState_;
   GlobalHotKeyManager hotKeyManager_;
   std::unique_ptr<Subscription> runningAppsObserver_;
   std::shared_ptr<TaskHandle> refreshDebounceWorkItem_;

@@ -52,8 +52,10 @@ Point QtApplicationHost::mouseLocation() const {
   if (!primary) {
     return {};
   }
+  // The pointer covers one pixel; flipped, the point is that pixel's lower corner, so the top row
+  // of a screen lies inside it as the bottom row does.
   const Rect point =
-      QtScreenList::bottomUp(QRect(QCursor::pos(), QSize(0, 0)), primary->geometry());
+      QtScreenList::bottomUp(QRect(QCursor::pos(), QSize(1, 1)), primary->geometry());
   return {point.x, point.y};
 }
 

@@ -38,6 +38,10 @@ class QtMainQueueScheduler final : public Scheduler {
   std::unique_ptr<SerialQueue> makeSerialQueue(std::string label,
                                                QualityOfService quality) override;
 
+  // Drops the background work not yet started and waits for what runs: the owner calls it before
+  // the objects that work reads go away. Main-queue tasks are left as they are.
+  void stopBackgroundWork() { pool_.stopBackgroundWork(); }
+
  private:
   std::shared_ptr<TaskHandle> schedule(double due, Task task, double interval);
   // Asks the GUI thread to look at the queue again; several requests fold into one.

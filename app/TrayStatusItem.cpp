@@ -2,7 +2,9 @@
 
 #include "app/PopupDeactivationGuard.h"
 
+#include <QCoreApplication>
 #include <QCursor>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
@@ -55,9 +57,11 @@ TrayStatusItem::TrayStatusItem() : tray_(std::make_unique<QSystemTrayIcon>()) {
           onClick((QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier) != 0);
         }
       });
-  tray_->setIcon(QIcon(QPixmap::fromImage(tinted(StatusIconRenderer::drawerIcon(36), tint()))));
+  mask_ = StatusIconRenderer::drawerIcon(36);
+  showTinted();
   tray_->show();
   followTheTray();
+  QCoreApplication::instance()->installEventFilter(this);
 }
 
 // On X11 the toolkit embeds the icon into whichever tray owns the tray selection, also one that
@@ -91,7 +95,23 @@ bool TrayStatusItem::isShown() const {
 TrayStatusItem::~TrayStatusItem() = default;
 
 void TrayStatusItem::setImage(const IconBitmap& mask) {
-  tray_->setIcon(QIcon(QPixmap::fromImage(tinted(mask, tint()))));
+  mask_ = mask;
+  showTinted();
+}
+
+void TrayStatusItem::showTinted() {
+  if (mask_) {
+    tray_->setIcon(QIcon(QPixmap::fromImage(tinted(*mask_, tint()))));
+  }
+}
+
+bool TrayStatusItem::eventFilter(QObject* watched, QEvent* event) {
+  // Sent to the application object once, and then to every widget.
+  if (event->type() == QEvent::ApplicationPaletteChange &&
+      watched == QCoreApplication::instance()) {
+    showTinted();
+  }
+  return false;
 }
 
 void TrayStatusItem::setToolTip(const std::string& text) {

@@ -20,28 +20,29 @@ QtApplicationHost::Views applicationViews(Scheduler& scheduler) {
 
 }  // namespace
 
-ApplicationGraph::ApplicationGraph(Scheduler& scheduler, Options options)
-    : ports_(PlatformPorts::Profile::production, scheduler,
+ApplicationGraph::ApplicationGraph(Options options)
+    : ports_(PlatformPorts::Profile::production, scheduler_,
              {.trayMenus = &trayMenus_, .bus = options.bus}),
       terminationSignals_(ports_.terminationSignals()),
-      host_(applicationViews(scheduler)) {
+      host_(applicationViews(scheduler_)) {
   const std::filesystem::path layoutFile =
       options.layoutFile.value_or(LayoutStore::defaultFileURL());
   auto viewModel = ViewModelFactory(ports_, terminationSignals_).make(layoutFile);
   const std::optional<std::string> ownBundleID = ports_.sources().ownBundleIdentifier();
   delegate_ = std::make_unique<AppDelegate>(
-      AppDelegate::Dependencies{scheduler, host_, ports_.workspace(), ports_.screens(),
+      AppDelegate::Dependencies{scheduler_, host_, ports_.workspace(), ports_.screens(),
                                 *ports_.iconSource(), ports_.hotKeys(),
                                 ports_.runningApplications(), ports_.log(), ownBundleID},
       std::move(viewModel));
   terminationSignals_.teardown = [this] { delegate_->applicationWillTerminate(); };
   if (TrayAssembly* tray = ports_.tray()) {
-    tray->setItemsChanged([this] { delegate_->viewModel().refreshAll(true); });
-    tray->setItemTextsChanged([this] { delegate_->viewModel().refreshLiveStatus(); });
+    tray->setItemsChanged(delegate_->trayItemsChangedHandler());
+    tray->setItemTextsChanged(delegate_->trayItemTextsChangedHandler());
   }
 }
 
 ApplicationGraph::~ApplicationGraph() {
+  scheduler_.stopBackgroundWork();
   if (TrayAssembly* tray = ports_.tray()) {
     tray->setItemsChanged(nullptr);
     tray->setItemTextsChanged(nullptr);

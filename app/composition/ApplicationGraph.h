@@ -8,17 +8,18 @@
 
 #include "app/AppDelegate.h"
 #include "app/QtApplicationHost.h"
+#include "app/QtMainQueueScheduler.h"
 #include "app/TeardownBeforeExit.h"
 #include "app/composition/ports/PlatformPorts.h"
-#include "core/runtime/Scheduler.h"
 #include "platform/tray/widgets/QMenuTrayMenuPresenter.h"
 
 namespace pellora {
 
-// The running program, built once by the entry: this platform's ports with the desktop's tray
-// items hosted on the session bus, the view model over them, the widget application's host with
-// the panel and settings views, and the application delegate, wired to the tray's changes and
-// to the termination signals.
+// The running program, built once by the entry: the main queue and its background pool, this
+// platform's ports with the desktop's tray items hosted on the session bus, the view model over
+// them, the widget application's host with the panel and settings views, and the application
+// delegate, wired to the tray's changes and to the termination signals. Its end stops the pool
+// first: queued scans and icon decodes read the ports, which go before the scheduler does.
 //
 // Threading: the GUI thread, after the QApplication; destroy it before the QApplication.
 class ApplicationGraph {
@@ -30,8 +31,7 @@ class ApplicationGraph {
     std::optional<std::filesystem::path> layoutFile;
   };
 
-  // `scheduler` runs the main queue on the GUI thread and must outlive the graph.
-  explicit ApplicationGraph(Scheduler& scheduler, Options options = {});
+  explicit ApplicationGraph(Options options = {});
   ~ApplicationGraph();
   ApplicationGraph(const ApplicationGraph&) = delete;
   ApplicationGraph& operator=(const ApplicationGraph&) = delete;
@@ -45,10 +45,13 @@ class ApplicationGraph {
   // The delegate's teardown, then the last notice to whoever waits for the end of the run.
   void terminate();
 
+  Scheduler& scheduler() { return scheduler_; }
   AppDelegate& delegate() { return *delegate_; }
   PlatformPorts& ports() { return ports_; }
 
  private:
+  // First, so that it outlives everything that posts to it.
+  QtMainQueueScheduler scheduler_;
   QMenuTrayMenuPresenter trayMenus_;
   PlatformPorts ports_;
   TeardownBeforeExit terminationSignals_;

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "app/QtMainQueueScheduler.h"
 #include "app/composition/ApplicationGraph.h"
 #include "app/composition/CommandLine.h"
 #include "platform/log/SyslogSystemLog.h"
@@ -24,8 +23,8 @@ int runInstance(int& argc, char** argv, SessionInstance& instance, InstanceReque
   DesktopColorScheme colorScheme(QDBusConnection::sessionBus());
   colorScheme.start();
 
-  QtMainQueueScheduler scheduler;
-  ApplicationGraph graph(scheduler);
+  ApplicationGraph graph;
+  Scheduler& scheduler = graph.scheduler();
   // Only the instance that holds the session settles what an interrupted update left behind.
   graph.settleInterruptedUpdates();
   // Behind the launch: a request may arrive from the bus before the posted launch has run.

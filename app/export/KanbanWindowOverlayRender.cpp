@@ -9,6 +9,7 @@
 #include <array>
 
 #include "app/views/kit/HeadlessRender.h"
+#include "app/views/kit/PaintTarget.h"
 
 namespace pellora {
 namespace {
@@ -69,7 +70,7 @@ KanbanWindowOverlayRender::KanbanWindowOverlayRender(QWidget* settingsView, QWid
   if (settingsView_) {
     settingsView_->setParent(nullptr);
     settingsView_->setAttribute(Qt::WA_TranslucentBackground);
-    HeadlessRender::prepare(*settingsView_, QSize(kWindowWidth, kWindowHeight));
+    HeadlessRender::prepareShown(*settingsView_, QSize(kWindowWidth, kWindowHeight));
   }
 }
 
@@ -96,7 +97,7 @@ void KanbanWindowOverlayRender::paintContent(QPainter& painter, const QPainterPa
     return;
   }
   // Drawn at the resolution of whatever this frame is being drawn into.
-  const qreal scale = std::max(painter.device()->devicePixelRatioF(), devicePixelRatioF());
+  const qreal scale = std::max(PaintTarget::pixelRatio(painter), devicePixelRatioF());
   const QImage content = HeadlessRender::render(*settingsView_, scale);
   painter.save();
   painter.setClipPath(outline);

@@ -51,14 +51,30 @@ MainQueueScheduler::MainQueueScheduler(std::size_t workerCount) {
 }
 
 MainQueueScheduler::~MainQueueScheduler() {
+  endWorkers(false);
+}
+
+void MainQueueScheduler::stopBackgroundWork() {
+  endWorkers(true);
+}
+
+void MainQueueScheduler::endWorkers(bool dropQueuedWork) {
+  std::multimap<std::pair<int, std::uint64_t>, Task> dropped;
   {
     std::lock_guard lock(poolMutex_);
     shuttingDown_ = true;
+    if (dropQueuedWork) {
+      backgroundStopped_ = true;
+      dropped.swap(backgroundTasks_);
+    }
   }
   poolWake_.notify_all();
   for (auto& worker : workers_) {
     worker.join();
   }
+  workers_.clear();
+  // What the dropped tasks hold is released here, on the owner's thread, outside the lock.
+  dropped.clear();
 }
 
 double MainQueueScheduler::now() const {
@@ -124,6 +140,9 @@ void MainQueueScheduler::runUntil(double deadline) {
 
 void MainQueueScheduler::postBackground(QualityOfService quality, Task task) {
   std::lock_guard lock(poolMutex_);  // notified under the lock, as in schedule()
+  if (backgroundStopped_) {
+    return;
+  }
   backgroundTasks_.emplace(std::pair{static_cast<int>(quality), nextBackgroundSequence_++},
                            std::move(task));
   poolWake_.notify_one();

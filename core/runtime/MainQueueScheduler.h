@@ -42,11 +42,17 @@ class MainQueueScheduler final : public Scheduler {
   void runFor(double seconds);
   // Makes `run` return after the task that is running now; callable from any thread.
   void stop();
+  // Drops the background work not yet started, waits for what runs, and from then on drops what
+  // is posted: for the end of a run, before the objects that work reads go away. Called on the
+  // thread that owns the scheduler, never from background work; later calls do nothing.
+  void stopBackgroundWork();
 
  private:
   std::shared_ptr<TaskHandle> schedule(double due, Task task, double interval);
   void runUntil(double deadline);
   void workerLoop();
+  // Lets the workers end, with or without the work still queued; joins them.
+  void endWorkers(bool dropQueuedWork);
 
   std::mutex mainMutex_;
   std::condition_variable mainWake_;
@@ -58,6 +64,7 @@ class MainQueueScheduler final : public Scheduler {
   std::multimap<std::pair<int, std::uint64_t>, Task> backgroundTasks_;
   std::uint64_t nextBackgroundSequence_ = 0;
   bool shuttingDown_ = false;
+  bool backgroundStopped_ = false;
   std::vector<std::thread> workers_;
 };
 

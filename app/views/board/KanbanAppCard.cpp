@@ -261,7 +261,7 @@ void KanbanAppCard::paintEvent(QPaintEvent*) {
   const QRectF icon(kPaddingX, (height() - kIconSide) / 2, kIconSide, kIconSide);
   p.save();
   p.setOpacity(p.opacity() * (item_.isRunning ? 1.0 : kStoppedIconOpacity));
-  p.drawImage(icon, icon_);
+  IconImages::draw(p, icon, icon_);
   p.restore();
   if (state_.isRenaming) {
     return;

@@ -163,7 +163,7 @@ void LiveTopBarPreviewStrip::paintEvent(QPaintEvent*) {
                             QSizeF(kIconSide, kIconSide));
   StatusIconArt::paint(painter, statusSquare, viewModel_.statusIconName(), Qt::white);
   for (std::size_t i = 0; i < icons_.size(); ++i) {
-    painter.drawImage(places.icons[i], icons_[i].image);
+    IconImages::draw(painter, places.icons[i], icons_[i].image);
   }
   qreal x = width() - kPadding - trailingWidth();
   if (!icons_.empty()) {

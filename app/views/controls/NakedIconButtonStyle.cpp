@@ -8,6 +8,7 @@
 
 #include "app/views/kit/Appearance.h"
 #include "app/views/kit/DropShadow.h"
+#include "app/views/kit/PaintTarget.h"
 
 namespace pellora {
 namespace {
@@ -118,7 +119,7 @@ void NakedIconButtonStyle::paint(QPainter& painter, const QRectF& rect,
     return;
   }
   const Look now = current();
-  const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+  const qreal ratio = PaintTarget::pixelRatio(painter);
   // The label and its plate are drawn once, then cast the shadow and are placed on top of it.
   QImage content((rect.size() * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
   content.setDevicePixelRatio(ratio);

@@ -1,5 +1,7 @@
 #include "app/views/kit/GlassSubtleSurface.h"
 
+#include <algorithm>
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -45,16 +47,45 @@ QColor GlassSubtleSurface::border(ColorScheme scheme, const QColor& accent, bool
   return tinted(scheme, accent, false, isHovered ? kHoveredBorder : kRestingBorder);
 }
 
-void GlassSubtleSurface::paint(QPainter& painter, const QPainterPath& shape, ColorScheme scheme,
-                               const QColor& accent, bool isHovered, bool isEmphasized) {
+namespace {
+
+QColor blend(const QColor& from, const QColor& to, qreal amount) {
+  const qreal keep = 1 - amount;
+  return QColor::fromRgbF(static_cast<float>(from.redF() * keep + to.redF() * amount),
+                          static_cast<float>(from.greenF() * keep + to.greenF() * amount),
+                          static_cast<float>(from.blueF() * keep + to.blueF() * amount),
+                          static_cast<float>(from.alphaF() * keep + to.alphaF() * amount));
+}
+
+void paintColours(QPainter& painter, const QPainterPath& shape, const QColor& fill,
+                  const QColor& border) {
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing);
-  painter.fillPath(shape, fill(scheme, accent, isHovered, isEmphasized));
+  painter.fillPath(shape, fill);
   // A stroke twice as wide, clipped to the shape, leaves exactly the inner half.
   painter.setClipPath(shape, Qt::IntersectClip);
-  painter.strokePath(shape,
-                     QPen(border(scheme, accent, isHovered, isEmphasized), 2 * kBorderWidth));
+  painter.strokePath(shape, QPen(border, 2 * GlassSubtleSurface::kBorderWidth));
   painter.restore();
+}
+
+}  // namespace
+
+void GlassSubtleSurface::paint(QPainter& painter, const QPainterPath& shape, ColorScheme scheme,
+                               const QColor& accent, bool isHovered, bool isEmphasized) {
+  paintColours(painter, shape, fill(scheme, accent, isHovered, isEmphasized),
+               border(scheme, accent, isHovered, isEmphasized));
+}
+
+void GlassSubtleSurface::paint(QPainter& painter, const QPainterPath& shape, qreal hover,
+                               bool isEmphasized) {
+  const ColorScheme scheme = Appearance::colorScheme();
+  const QColor accent = Appearance::accentColor();
+  const qreal amount = std::clamp<qreal>(hover, 0, 1);
+  paintColours(painter, shape,
+               blend(fill(scheme, accent, false, isEmphasized),
+                     fill(scheme, accent, true, isEmphasized), amount),
+               blend(border(scheme, accent, false, isEmphasized),
+                     border(scheme, accent, true, isEmphasized), amount));
 }
 
 void GlassSubtleSurface::paint(QPainter& painter, const QPainterPath& shape, bool isHovered,

@@ -25,6 +25,9 @@ class GlassSubtleSurface {
   // The same in the current appearance.
   static void paint(QPainter& painter, const QPainterPath& shape, bool isHovered,
                     bool isEmphasized);
+  // In the current appearance, part way into the hover: `hover` 0 is resting, 1 hovered, and
+  // the colours between blend the two, for a surface whose hover animates.
+  static void paint(QPainter& painter, const QPainterPath& shape, qreal hover, bool isEmphasized);
 };
 
 }  // namespace pellora

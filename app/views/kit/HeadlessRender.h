@@ -17,6 +17,10 @@ class HeadlessRender {
   // Lays `widget` out at `size` without showing it.
   static void prepare(QWidget& widget, QSize size);
 
+  // Lays `widget` out at `size` and shows it off screen: views whose children are placed on
+  // their resize and show events (grids, scroll areas) are then laid out in full, as on screen.
+  static void prepareShown(QWidget& widget, QSize size);
+
   // The widget and its children in an image of `scale` times its size that carries `scale` as
   // its device pixel ratio. Give the widget WA_TranslucentBackground to keep its background
   // transparent.

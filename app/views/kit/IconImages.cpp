@@ -1,5 +1,13 @@
 #include "app/views/kit/IconImages.h"
 
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+#include <vector>
+
+#include "app/views/kit/PaintTarget.h"
+
 namespace pellora {
 namespace {
 
@@ -7,7 +15,49 @@ void releaseIcon(void* holder) {
   delete static_cast<IconImage*>(holder);
 }
 
+// Enough for every tile of a full panel or board at one size.
+constexpr std::size_t kScaledIcons = 256;
+
+// The icon at exactly `pixels`; icons already at that size are used as they are.
+QImage scaledTo(const QImage& icon, const QSize& pixels) {
+  if (icon.size() == pixels) {
+    return icon;
+  }
+  using Key = std::tuple<qint64, int, int>;
+  static std::vector<std::pair<Key, QImage>> cache;
+  const Key key{icon.cacheKey(), pixels.width(), pixels.height()};
+  const auto found = std::find_if(cache.begin(), cache.end(),
+                                  [&](const auto& entry) { return entry.first == key; });
+  if (found != cache.end()) {
+    return found->second;
+  }
+  if (cache.size() == kScaledIcons) {
+    cache.erase(cache.begin());
+  }
+  cache.emplace_back(key, icon.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+  return cache.back().second;
+}
+
 }  // namespace
+
+void IconImages::draw(QPainter& painter, const QRectF& target, const QImage& icon) {
+  if (icon.isNull() || target.isEmpty()) {
+    return;
+  }
+  const QTransform& world = painter.worldTransform();
+  const qreal scale = PaintTarget::pixelRatio(painter) *
+                      std::sqrt(std::abs(world.m11() * world.m22() - world.m12() * world.m21()));
+  const QSize pixels(std::max(1, static_cast<int>(std::lround(target.width() * scale))),
+                     std::max(1, static_cast<int>(std::lround(target.height() * scale))));
+  // Only shrinking needs the filter; an icon smaller than its place is drawn as it is.
+  const QImage drawn = pixels.width() < icon.width() && pixels.height() < icon.height()
+                           ? scaledTo(icon, pixels)
+                           : icon;
+  painter.save();
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  painter.drawImage(target, drawn);
+  painter.restore();
+}
 
 QImage IconImages::image(const IconImage& icon) {
   if (!icon || icon->width <= 0 || icon->height <= 0 ||

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string>
 
+#include "app/views/kit/PaintTarget.h"
 #include "core/icons/StatusIconRenderer.h"
 #include "platform/qt/MaterialSymbols.h"
 
@@ -40,7 +41,7 @@ std::optional<IconBitmap> drawnIcon(std::string_view key, int pixels) {
 
 void StatusIconArt::paint(QPainter& painter, const QRectF& square, std::string_view key,
                           const QColor& colour) {
-  const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1;
+  const qreal ratio = PaintTarget::pixelRatio(painter);
   const int pixels = std::max(1, static_cast<int>(std::ceil(square.width() * ratio)));
   painter.save();
   painter.setRenderHint(QPainter::SmoothPixmapTransform);

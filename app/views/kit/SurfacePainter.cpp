@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/views/kit/DropShadow.h"
+#include "app/views/kit/PaintTarget.h"
 
 namespace pellora {
 
@@ -39,7 +40,7 @@ void SurfacePainter::paintShadow(QPainter& painter, const QPainterPath& shape,
     return;
   }
   const QRectF bounds = shape.boundingRect();
-  const qreal ratio = painter.device()->devicePixelRatioF();
+  const qreal ratio = PaintTarget::pixelRatio(painter);
   // Blurring is costly for tall surfaces (a board zone with hundreds of cards), and the same
   // shapes are painted again on every repaint: the last shadows are kept.
   struct Key {

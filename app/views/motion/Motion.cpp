@@ -17,6 +17,11 @@ bool& enabledSwitch() {
   return enabled;
 }
 
+bool& offscreenSwitch() {
+  static bool animates = false;
+  return animates;
+}
+
 bool onOffscreenPlatform() {
   return qGuiApp && QGuiApplication::platformName() == QStringLiteral("offscreen");
 }
@@ -24,7 +29,11 @@ bool onOffscreenPlatform() {
 }  // namespace
 
 bool Motion::animationsEnabled() {
-  return enabledSwitch() && !onOffscreenPlatform();
+  return enabledSwitch() && (offscreenSwitch() || !onOffscreenPlatform());
+}
+
+void Motion::setAnimatesOffscreen(bool animates) {
+  offscreenSwitch() = animates;
 }
 
 void Motion::setAnimationsEnabled(bool enabled) {

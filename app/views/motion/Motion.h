@@ -30,6 +30,9 @@ class Motion {
  public:
   static bool animationsEnabled();
   static void setAnimationsEnabled(bool enabled);
+  // Lets animations run on the offscreen platform too: for tests that drive them on a virtual
+  // clock of their own (an animation driver that advances when they say).
+  static void setAnimatesOffscreen(bool animates);
 
   // Whether changes of `owner` animate, animations being on: not while it is a view that cannot
   // be seen (its window hidden), whose changes jump to their end, so that a hidden window's

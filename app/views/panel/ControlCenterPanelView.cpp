@@ -11,6 +11,7 @@
 #include "app/viewmodel/ControlCenterViewModel.h"
 #include "app/viewmodel/PanelHoverState.h"
 #include "app/views/kit/Appearance.h"
+#include "app/views/kit/PaintTarget.h"
 #include "app/views/kit/ViewFonts.h"
 #include "app/views/motion/AnimatedValue.h"
 #include "app/views/panel/OneLineText.h"
@@ -97,11 +98,12 @@ class PanelDivider final : public QWidget {
 
 QColor statusDotColour(const ControlCenterViewModel& model) {
   const QColor off = Appearance::withOpacity(Appearance::secondary(), kInactiveDotOpacity);
-  if (model.isTrayShownElsewhere() || model.isTrayWatcherSquatted()) {
-    return Appearance::color(SystemColor::orange);
-  }
+  // With hiding off nothing is hidden, wherever else the tray shows the items.
   if (!model.isTopBarHidingEnabled()) {
     return off;
+  }
+  if (model.isTrayShownElsewhere() || model.isTrayWatcherSquatted()) {
+    return Appearance::color(SystemColor::orange);
   }
   switch (model.visibilityStatus().statusCase()) {
     case VisibilityEngineStatus::Case::active:
@@ -473,7 +475,7 @@ void ControlCenterPanelView::paintEvent(QPaintEvent* /*event*/) {
   if (shadow_) {
     QPainter painter(this);
     shadow_->paint(painter, QRectF(card_->geometry()), kCornerRadius, Appearance::colorScheme(),
-                   devicePixelRatioF());
+                   PaintTarget::pixelRatio(painter));
   }
 }
 

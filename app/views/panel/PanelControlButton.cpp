@@ -14,6 +14,8 @@ namespace pellora {
 namespace {
 
 constexpr qreal kDotSide = 6.5;
+// Header and footer controls change their hover look with an ease-out.
+const Transition kHoverTransition = Transition::easeOut(0.12);
 
 }  // namespace
 
@@ -60,6 +62,7 @@ void PanelControlButton::setSurface(bool isHovered, bool isEmphasized) {
   }
   isHovered_ = isHovered;
   isEmphasized_ = isEmphasized;
+  hover_.animateTo(isHovered ? 1 : 0, kHoverTransition, this, [this] { update(); });
   update();
 }
 
@@ -108,7 +111,7 @@ void PanelControlButton::paintEvent(QPaintEvent*) {
       const qreal radius = surface.height() / 2;
       shape.addRoundedRect(surface, radius, radius);
     }
-    GlassSubtleSurface::paint(p, shape, isHovered_, isEmphasized_);
+    GlassSubtleSurface::paint(p, shape, hover_.value(), isEmphasized_);
     drawLabel(p);
   });
 }

@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "app/views/motion/AnimatedValue.h"
+
 namespace pellora {
 
 class TactilePillButtonStyle;
@@ -37,8 +39,11 @@ class PanelControlButton final : public QAbstractButton {
   void setSymbol(const std::string& name, const QColor& colour);
   void setTitle(const QString& title, const QFont& font, const QColor& colour);
   void setDotColor(std::optional<QColor> colour);
+  std::optional<QColor> dotColor() const { return dotColour_; }
   void setSurface(bool isHovered, bool isEmphasized);
   bool isSurfaceHovered() const { return isHovered_; }
+  // How far the surface is into its hover look, 0 to 1, as it is drawn now.
+  qreal surfaceHover() const { return hover_.value(); }
   bool isSurfaceEmphasized() const { return isEmphasized_; }
   QString title() const { return title_; }
   // The drawn glass shape in widget coordinates.
@@ -68,6 +73,7 @@ class PanelControlButton final : public QAbstractButton {
   std::optional<QColor> dotColour_;
   bool isHovered_ = false;
   bool isEmphasized_ = false;
+  AnimatedValue hover_{0};
   TactilePillButtonStyle* style_;
 };
 

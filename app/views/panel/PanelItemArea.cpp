@@ -135,6 +135,10 @@ PanelItemArea::PanelItemArea(ControlCenterViewModel& viewModel, PanelHoverState&
   stack->setSpacing(0);
 }
 
+PanelItemArea::~PanelItemArea() {
+  delete scrollIndicator_;
+}
+
 bool PanelItemArea::showsInactiveDrawer() const {
   return !viewModel_.showInactiveApps() && viewModel_.searchText().empty() &&
          !viewModel_.inactiveThirdPartyItems().empty();
@@ -158,6 +162,7 @@ void PanelItemArea::rebuild() {
   // panel now and are deleted once control is back in the event loop.
   tiles_.clear();
   grids_.clear();
+  delete scrollIndicator_;
   for (QWidget* old : {static_cast<QWidget*>(scrollArea_), content_}) {
     if (old) {
       layout()->removeWidget(old);
@@ -176,10 +181,17 @@ void PanelItemArea::rebuild() {
     scrollArea_->setFrameShape(QFrame::NoFrame);
     scrollArea_->setWidgetResizable(true);
     scrollArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scrollArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // The thin indicator over the card's padding stands in for the scroll bar.
+    scrollArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scrollArea_->setAttribute(Qt::WA_TranslucentBackground);
     scrollArea_->viewport()->setAutoFillBackground(false);
     scrollArea_->setWidget(content_);
+    // Taking the widget made it fill its background, which would cut through the card.
+    content_->setAutoFillBackground(false);
+    if (parentWidget()) {
+      scrollIndicator_ = new PanelScrollIndicator(*scrollArea_->verticalScrollBar(), *scrollArea_,
+                                                  *parentWidget(), kScrollPadding);
+    }
     scrollArea_->setFixedHeight(static_cast<int>(limit));
     // The scroll view reaches 4 beyond the item area on both sides, so the tiles keep their
     // places and the indicator sits in the card's padding.

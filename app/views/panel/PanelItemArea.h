@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 #include <optional>
 #include <vector>
 
+#include "app/views/panel/PanelScrollIndicator.h"
 #include "app/views/tiles/ItemTileCallbacks.h"
 #include "core/model/MenuBarAppItem.h"
 #include "core/model/PanelDensityMode.h"
@@ -53,6 +55,7 @@ class PanelItemArea final : public QWidget {
   // Empty until the first `rebuild`.
   PanelItemArea(ControlCenterViewModel& viewModel, PanelHoverState& hoverState,
                 QWidget* parent = nullptr);
+  ~PanelItemArea() override;
 
   void rebuild();
   // Tells every tile whether it is the hovered one.
@@ -60,6 +63,8 @@ class PanelItemArea final : public QWidget {
 
   SectionCounts sectionCounts() const;
   bool isScrolling() const { return scrollArea_ != nullptr; }
+  QScrollArea* scrollArea() const { return scrollArea_; }
+  PanelScrollIndicator* scrollIndicator() const { return scrollIndicator_; }
   const std::vector<ItemTileButton*>& tiles() const { return tiles_; }
   // The grids in the order shown (for tests and measurements).
   const std::vector<FlexibleGridLayout*>& grids() const { return grids_; }
@@ -79,6 +84,8 @@ class PanelItemArea final : public QWidget {
   PanelHoverState& hoverState_;
   QWidget* content_ = nullptr;
   QScrollArea* scrollArea_ = nullptr;
+  // On the card, beside this area; it goes with the scroll view it follows.
+  QPointer<PanelScrollIndicator> scrollIndicator_;
   std::vector<ItemTileButton*> tiles_;
   std::vector<FlexibleGridLayout*> grids_;
 };

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "app/views/kit/Appearance.h"
+#include "app/views/kit/PaintTarget.h"
 #include "app/views/kit/ViewFonts.h"
 #include "app/views/panel/PanelStatusIcon.h"
 
@@ -72,7 +73,7 @@ void PanelProductMark::paintEvent(QPaintEvent*) {
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setOpacity(opacity_);
   const qreal middle = height() / 2.0;
-  const qreal deviceRatio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+  const qreal deviceRatio = PaintTarget::pixelRatio(painter);
   painter.drawImage(
       QPointF(0, middle - kIconSide / 2),
       PanelStatusIcon::image(iconKey_, kIconSide, Appearance::secondary(), deviceRatio));

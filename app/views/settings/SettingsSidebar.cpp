@@ -248,11 +248,11 @@ QWidget* SettingsSidebar::makeStatusCard() {
 }
 
 QColor SettingsSidebar::statusDotColour() const {
-  if (viewModel_.isTrayShownElsewhere() || viewModel_.isTrayWatcherSquatted()) {
-    return Appearance::color(SystemColor::orange);
-  }
   if (!viewModel_.isTopBarHidingEnabled()) {
     return Appearance::secondary();
+  }
+  if (viewModel_.isTrayShownElsewhere() || viewModel_.isTrayWatcherSquatted()) {
+    return Appearance::color(SystemColor::orange);
   }
   switch (viewModel_.visibilityStatus().statusCase()) {
     case VisibilityEngineStatus::Case::active:

@@ -47,9 +47,8 @@ void ItemTileButton::drawIcon(QPainter& painter, const QRectF& target, qreal opa
     return;
   }
   painter.save();
-  painter.setRenderHint(QPainter::SmoothPixmapTransform);
   painter.setOpacity(painter.opacity() * opacity);
-  painter.drawImage(target, icon_);
+  IconImages::draw(painter, target, icon_);
   painter.restore();
 }
 
@@ -87,7 +86,9 @@ void ItemTileButton::leaveEvent(QEvent* event) {
 }
 
 void ItemTileButton::contextMenuEvent(QContextMenuEvent* event) {
-  QMenu* menu = ItemContextMenu::itemContextMenu(item_, callbacks_, this);
+  // Held by the window, not the tile: the panel rebuilds its tiles whenever items or icons change,
+  // and the menu's actions reach the view model, never this tile.
+  QMenu* menu = ItemContextMenu::itemContextMenu(item_, callbacks_, window());
   menu->popup(event->globalPos());
   event->accept();
 }

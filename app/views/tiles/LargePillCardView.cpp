@@ -9,6 +9,7 @@
 #include "app/views/kit/Appearance.h"
 #include "app/views/kit/DropShadow.h"
 #include "app/views/kit/GlassSubtleSurface.h"
+#include "app/views/kit/PaintTarget.h"
 #include "app/views/kit/ViewFonts.h"
 
 namespace pellora {
@@ -34,6 +35,7 @@ LargePillCardView::LargePillCardView(MenuBarAppItem item, const IconImage& icon,
     : ItemTileButton(std::move(item), icon, isHovered, std::move(callbacks), parent),
       style_(new TactilePillButtonStyle(this)),
       scale_(isHovered ? kHoveredScale : 1.0),
+      glassHover_(isHovered ? 1.0 : 0.0),
       titleFont_(ViewFonts::system(kTitlePoints, QFont::DemiBold)),
       statusFont_(ViewFonts::system(kStatusPoints, QFont::Medium, ViewFonts::Design::rounded)) {
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -62,6 +64,7 @@ QPainterPath LargePillCardView::hitShape() const {
 
 void LargePillCardView::hoverChanged() {
   scale_.animateTo(isHovered() ? kHoveredScale : 1.0, kHoverTransition, this, [this] { update(); });
+  glassHover_.animateTo(isHovered() ? 1.0 : 0.0, kHoverTransition, this, [this] { update(); });
 }
 
 QRectF LargePillCardView::textRect() const {
@@ -86,7 +89,7 @@ void LargePillCardView::paintEvent(QPaintEvent*) {
   painter.translate(centre);
   painter.scale(scale_.value(), scale_.value());
   painter.translate(-centre);
-  GlassSubtleSurface::paint(painter, hitShape(), isHovered(), false);
+  GlassSubtleSurface::paint(painter, hitShape(), glassHover_.value(), false);
   style_->paint(painter, QRectF(contentRect()), [this](QPainter& p) { drawLabel(p); });
 }
 
@@ -95,7 +98,7 @@ void LargePillCardView::drawLabel(QPainter& painter) const {
   const QRectF iconRect(content.left() + kHorizontalPadding, content.center().y() - kIconSide / 2,
                         kIconSide, kIconSide);
   {
-    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const qreal ratio = PaintTarget::pixelRatio(painter);
     QImage silhouette((iconRect.size() * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
     silhouette.setDevicePixelRatio(ratio);
     silhouette.fill(Qt::transparent);

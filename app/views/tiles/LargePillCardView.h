@@ -22,6 +22,8 @@ class LargePillCardView final : public ItemTileButton {
 
   qreal iconOpacity() const;
   qreal currentScale() const { return scale_.value(); }
+  // How far the glass surface is into its hover look, 0 to 1, as it is drawn now.
+  qreal glassHover() const { return glassHover_.value(); }
   // The title as drawn at the current width.
   QString shownTitle() const;
 
@@ -39,6 +41,7 @@ class LargePillCardView final : public ItemTileButton {
 
   TactilePillButtonStyle* style_;
   AnimatedValue scale_;
+  AnimatedValue glassHover_;
   QFont titleFont_;
   QFont statusFont_;
 };

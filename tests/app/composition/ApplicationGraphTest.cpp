@@ -8,13 +8,16 @@
 #include <QElapsedTimer>
 #include <QUuid>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "app/QtMainQueueScheduler.h"
 #include "app/composition/ApplicationGraph.h"
 #include "core/layout/LayoutStore.h"
 #include "core/layout/UserLayoutConfig.h"
@@ -106,11 +109,10 @@ class ApplicationGraphTest : public ::testing::Test {
     layout.autoCheckUpdates = false;
     testing::writeFile(layoutFile(), layout.encoded());
     connectionName_ = QUuid::createUuid().toString();
-    graph_ = std::make_unique<ApplicationGraph>(
-        scheduler_,
-        ApplicationGraph::Options{.bus = QDBusConnection::connectToBus(
-                                      QString::fromStdString(bus_.address()), connectionName_),
-                                  .layoutFile = layoutFile()});
+    graph_ = std::make_unique<ApplicationGraph>(ApplicationGraph::Options{
+        .bus =
+            QDBusConnection::connectToBus(QString::fromStdString(bus_.address()), connectionName_),
+        .layoutFile = layoutFile()});
     graph_->launch();
   }
 
@@ -155,7 +157,6 @@ class ApplicationGraphTest : public ::testing::Test {
   ScopedEnvironment dataHome_{"XDG_DATA_HOME", data_.path().string()};
   ScopedEnvironment dataDirs_{"XDG_DATA_DIRS", (data_ / "shared").string()};
   QString connectionName_;
-  QtMainQueueScheduler scheduler_;
   std::unique_ptr<ApplicationGraph> graph_;
 };
 
@@ -194,6 +195,45 @@ TEST_F(ApplicationGraphTest, TheSupportToolListsTheItemsTheRunningProgramListsAn
   EXPECT_FALSE(anotherHostSeen);
   EXPECT_TRUE(graph_->ports().tray()->source().ownsWatcher());
   EXPECT_TRUE(programItem(kItemBundle).has_value());
+}
+
+// Quitting while the reads of a tray item that just arrived wait in the pool: the graph ends the
+// pool's work before its ports go, so nothing queued runs against the tray, the workspace or the
+// bundle reader after them.
+TEST_F(ApplicationGraphTest, EndingTheRunLeavesNoQueuedWorkToRunAgainstItsPorts) {
+  ASSERT_TRUE(waitFor(10, [&] { return graph_->ports().tray()->source().ownsWatcher(); }));
+  // Every worker is kept busy until the graph is being destroyed (or the test ends), so the
+  // work the item's arrival starts waits in the queue.
+  const auto release = std::make_shared<std::atomic<bool>>(false);
+  const auto blocked = std::make_shared<std::atomic<int>>(0);
+  struct Release {
+    std::shared_ptr<std::atomic<bool>> flag;
+    ~Release() { *flag = true; }
+  } releaseAtTheEnd{release};
+  const int workers = static_cast<int>(std::max(2u, std::thread::hardware_concurrency()));
+  for (int i = 0; i < workers; ++i) {
+    graph_->scheduler().postBackground(QualityOfService::userInteractive, [release, blocked] {
+      ++*blocked;
+      while (!*release) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    });
+  }
+  ASSERT_TRUE(waitFor(10, [&] { return *blocked == workers; }));
+  ChildProcess item(PELLORA_TEST_TRAY_ITEM,
+                    {"--events", (logs_ / "item-events").string(), "--id", "same-list-item",
+                     "--title", "Same List", "--label", "7 new"},
+                    {bus_.environmentEntry()});
+  ASSERT_TRUE(waitFor(10, [&] { return graph_->ports().tray()->source().isReading(); }))
+      << "the program never started reading the item";
+  // Whatever the reads hand to the pool is queued by now.
+  waitFor(1, [] { return false; });
+  std::thread releaser([release] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    *release = true;
+  });
+  graph_.reset();
+  releaser.join();
 }
 
 }  // namespace

@@ -8,7 +8,12 @@
 #include <array>
 #include <string>
 
+#include <QWidget>
+
 #include "app/composition/ExportGraph.h"
+#include "app/export/AppearanceOverride.h"
+#include "app/export/KanbanWindowOverlayRender.h"
+#include "app/export/ScreenshotExporter.h"
 #include "bridge/VisibilityBridge.h"
 #include "support/TemporaryDirectory.h"
 
@@ -97,6 +102,40 @@ TEST_F(ExportGraphTest, LoadsNoVisibilityLibraryAndJoinsNoSessionBus) {
   EXPECT_EQ(dynamic_cast<VisibilityBridge*>(&graph_.ports().visibility()), nullptr);
   EXPECT_EQ(graph_.ports().tray(), nullptr);
   EXPECT_EQ(graph_.ports().trayHosts(), nullptr);
+}
+
+// The board image as the export draws it: the settings view is never shown on screen, yet every
+// card of every zone is laid out, each inside its zone.
+TEST_F(ExportGraphTest, TheBoardImageLaysOutEveryCardInsideItsZone) {
+  const auto content = ExportGraph::content();
+  const auto fixture = ScreenshotExporter::buildCuratedPublicFixture();
+  const auto model = content.makeViewModel(scratch_ / "layout.json");
+  model->loadPreviewFixture(fixture.items, fixture.icons, AppLanguage::zhHans);
+  model->settingsTab.set(SettingsTab::apps);
+  AppearanceOverride scheme(ColorScheme::dark);
+  QWidget* settings = content.makeSettingsView(*model);
+  KanbanWindowOverlayRender overlay(settings);
+  ScreenshotExporter::renderRetinaPNG(overlay, KanbanWindowOverlayRender::kTotalWidth,
+                                      KanbanWindowOverlayRender::kTotalHeight, ColorScheme::dark);
+  // A card is the widget that holds the quick buttons; its zone is named after it.
+  std::size_t cards = 0;
+  for (QWidget* star : settings->findChildren<QWidget*>(QStringLiteral("star"))) {
+    QWidget* card = star->parentWidget();
+    QWidget* zone = card->parentWidget();
+    while (zone && !zone->objectName().startsWith(QStringLiteral("zone:"))) {
+      zone = zone->parentWidget();
+    }
+    ASSERT_NE(zone, nullptr);
+    ++cards;
+    const QRect inZone(card->mapTo(zone, QPoint(0, 0)), card->size());
+    EXPECT_TRUE(card->isVisibleTo(settings)) << zone->objectName().toStdString();
+    EXPECT_FALSE(card->size().isEmpty()) << zone->objectName().toStdString();
+    EXPECT_TRUE(zone->rect().contains(inZone))
+        << zone->objectName().toStdString() << " card at " << inZone.x() << "," << inZone.y() << " "
+        << inZone.width() << "x" << inZone.height() << " in a zone of " << zone->width() << "x"
+        << zone->height();
+  }
+  EXPECT_EQ(cards, fixture.items.size());
 }
 
 }  // namespace

@@ -101,5 +101,37 @@ TEST(MainQueueSchedulerConcurrencyTest, ASchedulerMayEndAsSoonAsThePostedTaskHas
   }
 }
 
+// At the end of a run: the task that runs finishes before the stop returns, what waits never
+// runs (not even as part of a concurrent-for it started), and later posts are dropped.
+TEST(MainQueueSchedulerConcurrencyTest,
+     StoppingBackgroundWorkWaitsForTheRunningTaskAndDropsTheRest) {
+  MainQueueScheduler scheduler(1);
+  std::atomic<bool> started{false};
+  std::atomic<bool> release{false};
+  std::atomic<int> iterations{0};
+  std::atomic<bool> queuedRan{false};
+  scheduler.postBackground(QualityOfService::userInitiated, [&] {
+    started = true;
+    while (!release) {
+      std::this_thread::yield();
+    }
+    scheduler.concurrentFor(4, [&](std::size_t) { ++iterations; });
+  });
+  scheduler.postBackground(QualityOfService::background, [&] { queuedRan = true; });
+  while (!started) {
+    std::this_thread::yield();
+  }
+  std::thread releaser([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    release = true;
+  });
+  scheduler.stopBackgroundWork();
+  releaser.join();
+  EXPECT_EQ(iterations.load(), 4);
+  scheduler.postBackground(QualityOfService::userInitiated, [&] { queuedRan = true; });
+  scheduler.stopBackgroundWork();
+  EXPECT_FALSE(queuedRan.load());
+}
+
 }  // namespace
 }  // namespace pellora

@@ -18,8 +18,28 @@ Outcome inspect(const std::vector<std::string>& arguments) {
   return {status, out.str(), err.str()};
 }
 
+std::vector<std::string> aloneWith(const std::filesystem::path& companion,
+                                   const std::string& companionArgument) {
+  // A user namespace lets a process without privileges make the process namespace; the tool
+  // starts once the companion runs its own program.
+  return {"/usr/bin/unshare",
+          "--user",
+          "--map-root-user",
+          "--pid",
+          "--fork",
+          "--mount-proc",
+          "/bin/sh",
+          "-c",
+          "\"$1\" \"$2\" & "
+          "while [ \"$(readlink /proc/$!/exe)\" != \"$1\" ]; do sleep 0.01; done; "
+          "shift 2; exec \"$@\"",
+          "sh",
+          companion.string(),
+          companionArgument};
+}
+
 Outcome runProgram(const std::vector<std::string>& arguments, std::vector<std::string> environment,
-                   const std::filesystem::path& scratch) {
+                   const std::filesystem::path& scratch, const std::vector<std::string>& launcher) {
   const std::string outPath = (scratch / "stdout").string();
   const std::string errPath = (scratch / "stderr").string();
   posix_spawn_file_actions_t actions;
@@ -28,7 +48,8 @@ Outcome runProgram(const std::vector<std::string>& arguments, std::vector<std::s
                                    0600);
   posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                    0600);
-  std::vector<std::string> argumentStorage{PELLORA_INSPECT_PROGRAM};
+  std::vector<std::string> argumentStorage = launcher;
+  argumentStorage.push_back(PELLORA_INSPECT_PROGRAM);
   argumentStorage.insert(argumentStorage.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
   for (auto& each : argumentStorage) {

@@ -16,8 +16,14 @@ struct Outcome {
 Outcome inspect(const std::vector<std::string>& arguments);
 
 // Runs the built tool with only the given environment, capturing what it prints in files under
-// `scratch`.
+// `scratch`. A `launcher` (a command and its arguments) runs the tool as its last argument.
 Outcome runProgram(const std::vector<std::string>& arguments, std::vector<std::string> environment,
-                   const std::filesystem::path& scratch);
+                   const std::filesystem::path& scratch,
+                   const std::vector<std::string>& launcher = {});
+
+// A launcher that runs the tool in a process table of its own, beside only `companion` (a
+// program started first with `companionArgument`): what else runs on the machine stays unseen.
+std::vector<std::string> aloneWith(const std::filesystem::path& companion,
+                                   const std::string& companionArgument);
 
 }  // namespace pellora::inspect::testing

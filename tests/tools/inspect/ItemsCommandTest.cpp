@@ -73,16 +73,26 @@ class ItemsCommandTest : public ::testing::Test {
   fs::path meter;
 };
 
+// The tool sees Meter running and nothing else: another bundled program running on the machine
+// (here a stranger started by the test) would take first-seen places and orders.
 TEST_F(ItemsCommandTest, PrintsTheMergedListAsTheAppBuildsItAndLeavesTheLayoutFileAlone) {
-  pellora::testing::ChildProcess meterProcess(pellora::testing::installExecutable(meter, "meter"),
-                                              {"30"});
+  const fs::path stranger =
+      pellora::testing::writeAppBundle(scratch / "elsewhere/Applications", "Aardvark",
+                                       {{"CFBundleIdentifier", std::string("org.example.aardvark")},
+                                        {"CFBundleName", std::string("Aardvark")},
+                                        {"LSUIElement", true}},
+                                       pellora::testing::PlistFormat::xml);
+  pellora::testing::ChildProcess strangerProcess(
+      pellora::testing::installExecutable(stranger, "aardvark"), {"30"});
+  const fs::path meterProgram = pellora::testing::installExecutable(meter, "meter");
   const std::string layoutBefore = readFile(layoutFile);
   const auto filesBefore = listing(home);
 
-  const auto outcome = testing::runProgram(
-      {"items"},
-      {"HOME=" + home.string(), "XDG_DATA_HOME=" + home.string(), "ASAN_OPTIONS=detect_leaks=1"},
-      scratch.path());
+  const auto outcome =
+      testing::runProgram({"items"},
+                          {"HOME=" + home.string(), "XDG_DATA_HOME=" + home.string(),
+                           "ASAN_OPTIONS=detect_leaks=1", "PATH=/usr/bin:/bin"},
+                          scratch.path(), testing::aloneWith(meterProgram, "30"));
 
   ASSERT_EQ(outcome.status, 0) << outcome.err;
   EXPECT_EQ(outcome.err, "");
@@ -134,6 +144,7 @@ TEST_F(ItemsCommandTest, PrintsTheMergedListAsTheAppBuildsItAndLeavesTheLayoutFi
   });
   EXPECT_EQ(ours, expected);
   EXPECT_EQ(outcome.out.find("com.quorlin.Pellora"), std::string::npos);
+  EXPECT_EQ(outcome.out.find("org.example.aardvark"), std::string::npos);
   EXPECT_EQ(readFile(layoutFile), layoutBefore);
   EXPECT_EQ(listing(home), filesBefore);
 }

@@ -1,15 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractAnimation>
 #include <QApplication>
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QTest>
 
 #include "PanelFixture.h"
 #include "app/viewmodel/PanelHoverState.h"
 #include "app/views/kit/FlexibleGridLayout.h"
 #include "app/views/kit/HeadlessRender.h"
+#include "app/views/motion/Motion.h"
 #include "app/views/panel/ControlCenterPanelView.h"
 #include "app/views/panel/OneLineText.h"
 #include "app/views/panel/PanelBanner.h"
@@ -27,6 +30,35 @@
 
 namespace pellora::testing {
 namespace {
+
+// Qt's animations on a clock the test advances: they run on the offscreen platform, and only as
+// far as the test says.
+class VirtualAnimationClock final : public QAnimationDriver {
+ public:
+  VirtualAnimationClock() {
+    install();
+    Motion::setAnimationsEnabled(true);
+    Motion::setAnimatesOffscreen(true);
+  }
+  ~VirtualAnimationClock() override {
+    Motion::setAnimatesOffscreen(false);
+    Motion::setAnimationsEnabled(false);
+    uninstall();
+  }
+  // Animations start a few event loop passes later (registration, then the timers); then the
+  // clock moves.
+  void advanceBy(int milliseconds) {
+    for (int pass = 0; pass < 3; ++pass) {
+      QCoreApplication::processEvents();
+    }
+    now_ += milliseconds;
+    advance();
+  }
+  qint64 elapsed() const override { return now_; }
+
+ private:
+  qint64 now_ = 0;
+};
 
 constexpr const char* kA = "com.example.a";
 constexpr const char* kB = "com.example.b";
@@ -175,6 +207,99 @@ TEST_F(ControlCenterPanelViewTest, TileCallbacksCallTheViewModel) {
   tileOf(*panel, kB)->callbacks().onMoveToFront();
   EXPECT_EQ(vm.largeCardItems().front().bundleIdentifier, kB);
   EXPECT_EQ(panel->itemArea()->tiles().front()->item().bundleIdentifier, kB);
+}
+
+// Icon decodes and scans finish right after the panel opens, when people right-click: the menu
+// a right press on a tile opened stays while the panel's content is built anew under it.
+TEST_F(ControlCenterPanelViewTest, AContextMenuSurvivesTheRebuildOfTheTiles) {
+  auto& vm = sampleModel(12);
+  auto panel = panelFor(vm);
+  // A real (offscreen) window, so that the press goes through the window system's path.
+  panel->hide();
+  panel->setAttribute(Qt::WA_DontShowOnScreen, false);
+  panel->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.get()));
+  ASSERT_NE(panel->windowHandle(), nullptr);
+  ItemTileButton* tile = panel->itemArea()->tiles()[0];
+  const std::string id = tile->item().bundleIdentifier;
+  // Through the window, as the platform delivers a right press: Qt makes the context menu event.
+  const QPoint at = tile->mapTo(panel.get(), tile->rect().center());
+  QTest::mouseClick(panel->windowHandle(), Qt::RightButton, Qt::NoModifier, at);
+  QMenu* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  ASSERT_NE(menu, nullptr) << "the right press opened no menu";
+  QPointer<QMenu> watched(menu);
+
+  vm.items.set(vm.items());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_NE(tileOf(*panel, id), tile) << "the content was not rebuilt";
+  ASSERT_FALSE(watched.isNull()) << "the menu went with the old tile";
+  EXPECT_TRUE(watched->isVisible());
+  watched->close();
+}
+
+// With hiding off the dot says so in the secondary colour, even while another host shows the
+// tray's items; with hiding on, items shown elsewhere warn in orange.
+TEST_F(ControlCenterPanelViewTest, TheStatusDotFollowsHidingFirstThenTheTrayElsewhere) {
+  struct Case {
+    bool hiding;
+    bool shownElsewhere;
+    VisibilityEngineStatus status;
+    QColor dot;
+  };
+  const QColor off = Appearance::withOpacity(Appearance::secondary(), 0.45);
+  const std::vector<Case> cases = {
+      {false, false, VisibilityEngineStatus::disabled(), off},
+      {false, true, VisibilityEngineStatus::disabled(), off},
+      {true, false, VisibilityEngineStatus::active(2), Appearance::color(SystemColor::green)},
+      {true, true, VisibilityEngineStatus::active(2), Appearance::color(SystemColor::orange)},
+  };
+  auto& vm = sampleModel(4);
+  auto panel = panelFor(vm);
+  for (const Case& c : cases) {
+    vm.isTopBarHidingEnabled.set(c.hiding);
+    vm.visibilityStatus.set(c.status);
+    vm.isTrayShownElsewhere.set(c.shownElsewhere);
+    ASSERT_TRUE(panel->tuckToggle()->dotColor().has_value());
+    EXPECT_EQ(panel->tuckToggle()->dotColor()->rgba(), c.dot.rgba())
+        << "hiding " << c.hiding << ", shown elsewhere " << c.shownElsewhere;
+  }
+}
+
+TEST_F(ControlCenterPanelViewTest, GlassSurfacesMoveIntoTheirHoverLookOverTime) {
+  VirtualAnimationClock clock;
+  auto& vm = sampleModel(12);
+  vm.setDensityMode(PanelDensityMode::standard);
+  auto panel = panelFor(vm);
+  PanelControlButton& density = *panel->densityButton();
+  sendEnter(density);
+  EXPECT_EQ(density.surfaceHover(), 0) << "the hover look jumped";
+  clock.advanceBy(40);
+  EXPECT_GT(density.surfaceHover(), 0);
+  EXPECT_LT(density.surfaceHover(), 1);
+  clock.advanceBy(200);
+  EXPECT_EQ(density.surfaceHover(), 1);
+  sendLeave(density);
+  clock.advanceBy(40);
+  EXPECT_GT(density.surfaceHover(), 0);
+  EXPECT_LT(density.surfaceHover(), 1);
+  clock.advanceBy(200);
+  EXPECT_EQ(density.surfaceHover(), 0);
+
+  LargePillCardView* card = nullptr;
+  for (ItemTileButton* tile : panel->itemArea()->tiles()) {
+    card = card ? card : dynamic_cast<LargePillCardView*>(tile);
+  }
+  ASSERT_NE(card, nullptr);
+  const std::string id = card->item().bundleIdentifier;
+  sendEnter(*card);
+  card = dynamic_cast<LargePillCardView*>(tileOf(*panel, id));
+  ASSERT_NE(card, nullptr);
+  EXPECT_LT(card->glassHover(), 1);
+  clock.advanceBy(60);
+  EXPECT_GT(card->glassHover(), 0);
+  EXPECT_LT(card->glassHover(), 1);
+  clock.advanceBy(2000);
+  EXPECT_NEAR(card->glassHover(), 1, 1e-3);
 }
 
 TEST_F(ControlCenterPanelViewTest, StoppedItemsInTheDrawerOpenTheirApplication) {

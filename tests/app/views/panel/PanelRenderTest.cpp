@@ -4,6 +4,7 @@
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
 
 #include "PanelFixture.h"
 #include "app/viewmodel/PanelHoverState.h"
@@ -92,6 +93,45 @@ TEST_F(PanelRenderTest, NoOneLineTextIsCutShortInAnyLanguageOrDensity) {
   }
 }
 
+// Many items scroll: the card stays opaque under the whole item area, the tiles keep the full
+// width, and the indicator is a faint capsule in the card's padding, dark in the dark scheme.
+TEST_F(PanelRenderTest, AScrollingItemAreaKeepsTheCardAndShowsAThinIndicator) {
+  for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+    Appearance::forceColorScheme(scheme);
+    auto& vm = sampleModel(100);
+    ControlCenterPanelView panel(vm, &hover, true);
+    HeadlessRender::prepare(panel, panel.sizeHint());
+    PanelItemArea& area = *panel.itemArea();
+    ASSERT_TRUE(area.isScrolling());
+    const QImage image = HeadlessRender::render(panel);
+    const QRect inArea(area.mapTo(&panel, QPoint(0, 0)), area.size());
+    int transparent = 0;
+    for (int y = inArea.top(); y <= inArea.bottom(); ++y) {
+      for (int x = inArea.left(); x <= inArea.right(); ++x) {
+        transparent += qAlpha(image.pixel(2 * x, 2 * y)) < 255;
+      }
+    }
+    EXPECT_EQ(transparent, 0) << "the content's fill cut through the card";
+    EXPECT_EQ(area.scrollArea()->viewport()->width(), area.scrollArea()->width())
+        << "a scroll bar takes room from the tiles";
+
+    ASSERT_NE(area.scrollIndicator(), nullptr);
+    const QRectF knob = area.scrollIndicator()->knobRect().translated(
+        area.scrollIndicator()->mapTo(&panel, QPoint(0, 0)));
+    ASSERT_FALSE(knob.isEmpty());
+    EXPECT_LE(knob.width(), 4);
+    EXPECT_TRUE(panel.card()->geometry().contains(knob.toAlignedRect()));
+    const QColor middle = QColor::fromRgba(image.pixel(static_cast<int>(2 * knob.center().x()),
+                                                       static_cast<int>(2 * knob.center().y())));
+    const QColor card = QColor::fromRgba(image.pixel(static_cast<int>(2 * knob.center().x()),
+                                                     static_cast<int>(2 * knob.bottom() + 8)));
+    EXPECT_NE(middle, card) << "the indicator is not drawn";
+    if (scheme == ColorScheme::dark) {
+      EXPECT_LT(middle.lightness(), 128) << "a light scroll bar on the dark card";
+    }
+  }
+}
+
 TEST_F(PanelRenderTest, WritesThePanelAtTwiceItsSizeInLightAndDark) {
   const QString folder = QStringLiteral(PELLORA_TEST_BINARY_DIR) + "/panel-renders";
   ASSERT_TRUE(QDir().mkpath(folder));
@@ -99,7 +139,9 @@ TEST_F(PanelRenderTest, WritesThePanelAtTwiceItsSizeInLightAndDark) {
     Appearance::forceColorScheme(scheme);
     for (const PanelDensityMode density : kDensities) {
       for (const AppLanguage language : {AppLanguage::en, AppLanguage::zhHans}) {
-        auto& vm = sampleModel(16, language);
+        // The featured cards' panel also with forty items, which scroll.
+        const int count = density == PanelDensityMode::standard ? 40 : 16;
+        auto& vm = sampleModel(count, language);
         vm.setDensityMode(density);
         vm.isAccessibilityTrusted.set(false);
         vm.showInactiveDrawer.set(true);
@@ -110,10 +152,11 @@ TEST_F(PanelRenderTest, WritesThePanelAtTwiceItsSizeInLightAndDark) {
         // The card is opaque, the shadow margin is not.
         EXPECT_EQ(qAlpha(image.pixel(image.width() / 2, image.height() / 2)), 255);
         EXPECT_EQ(qAlpha(image.pixel(4, 4)), 0);
-        const QString name = QStringLiteral("%1/panel-%2-%3-%4.png")
+        const QString name = QStringLiteral("%1/panel-%2-%3-%4-%5.png")
                                  .arg(folder, scheme == ColorScheme::dark ? "dark" : "light",
                                       QString::fromUtf8(rawValue(density).data()),
-                                      QString::fromUtf8(rawValue(language).data()));
+                                      QString::fromUtf8(rawValue(language).data()))
+                                 .arg(count);
         EXPECT_TRUE(image.save(name, "PNG")) << name.toStdString();
       }
     }

@@ -176,6 +176,14 @@ TEST_F(SettingsWindowTest, SidebarStatusFollowsTheEngineState) {
     EXPECT_EQ(view().sidebar()->statusDotColour().rgba(), Appearance::color(c.dot).rgba())
         << c.text;
   }
+  // Items another host shows are a warning only while hiding is on.
+  vm.isTrayShownElsewhere.set(true);
+  vm.isTopBarHidingEnabled.set(false);
+  EXPECT_EQ(view().sidebar()->statusDotColour().rgba(),
+            Appearance::color(SystemColor::secondaryLabel).rgba());
+  vm.isTopBarHidingEnabled.set(true);
+  EXPECT_EQ(view().sidebar()->statusDotColour().rgba(),
+            Appearance::color(SystemColor::orange).rgba());
 }
 
 TEST_F(SettingsWindowTest, StatusCardSaysWhenNothingShowsTheStatusIconAndWhy) {
