@@ -37,6 +37,9 @@ ApplicationGraph::ApplicationGraph(Scheduler& scheduler, Options options)
   if (TrayAssembly* tray = ports_.tray()) {
     tray->setItemsChanged([this] { delegate_->viewModel().refreshAll(true); });
     tray->setItemTextsChanged([this] { delegate_->viewModel().refreshLiveStatus(); });
+    tray->setItemIconsChanged([this](const std::vector<std::string>& bundles) {
+      delegate_->viewModel().refreshIcons(bundles);
+    });
   }
 }
 
@@ -44,6 +47,7 @@ ApplicationGraph::~ApplicationGraph() {
   if (TrayAssembly* tray = ports_.tray()) {
     tray->setItemsChanged(nullptr);
     tray->setItemTextsChanged(nullptr);
+    tray->setItemIconsChanged(nullptr);
   }
   terminationSignals_.teardown = nullptr;
 }

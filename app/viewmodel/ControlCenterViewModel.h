@@ -185,6 +185,7 @@ class ControlCenterViewModel {
   // --- refresh (see `MergedItemList`) ---
   void refreshAll(bool scanAccessibility = true) { itemList_.refreshAll(scanAccessibility); }
   void refreshLiveStatus() { itemList_.refreshLiveStatus(); }
+  void refreshIcons(const std::vector<std::string>& bundles) { itemList_.refreshIcons(bundles); }
   void refreshIfStaleOnPanelOpen() { itemList_.refreshIfStaleOnPanelOpen(); }
 
   // --- derived lists and values, computed from `items` on every read ---

@@ -18,6 +18,9 @@ struct TrayItemProperties {
   QString iconThemePath;
   // Every well-formed icon pixmap the item offers, as ARGB32 images.
   std::vector<QImage> iconPixmaps;
+  // What it shows instead while its status is "NeedsAttention".
+  QString attentionIconName;
+  std::vector<QImage> attentionIconPixmaps;
   QString toolTipTitle;
   // The live text some items show next to their icon.
   QString label;

@@ -66,8 +66,7 @@ std::optional<TrayItem> readItem(const QDBusConnection& bus, const QString& entr
   return item;
 }
 
-Json itemJSON(const TrayItem& item, TrayIdentities& identities) {
-  const TrayIdentity identity = identities.identify(item);
+Json itemJSON(const TrayItem& item, const TrayIdentity& identity) {
   return {
       {"service", item.address.service.toStdString()},
       {"objectPath", item.address.path.toStdString()},
@@ -104,10 +103,15 @@ int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
         std::make_shared<DesktopEntryIndex>(DesktopEntryIndex::defaultDataFolders(),
                                             DesktopEntryIndex::defaultLanguages()),
         ProcessTable());
+    std::vector<TrayItem> read;
     for (const QString& entry : *entries) {
-      if (const auto item = readItem(bus, entry)) {
-        items.push_back(itemJSON(*item, identities));
+      if (auto item = readItem(bus, entry)) {
+        read.push_back(std::move(*item));
       }
+    }
+    const auto identified = identities.identify(read);
+    for (std::size_t index = 0; index < read.size(); ++index) {
+      items.push_back(itemJSON(read[index], identified[index]));
     }
   }
   out << items.dump(2) << "\n";
