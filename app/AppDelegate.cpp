@@ -162,6 +162,11 @@ std::function<void()> AppDelegate::trayItemTextsChangedHandler() {
   return weakOwner_.guard([this] { viewModel_->refreshLiveStatus(); });
 }
 
+std::function<void(const std::vector<std::string>&)> AppDelegate::trayItemIconsChangedHandler() {
+  return weakOwner_.guard(
+      [this](const std::vector<std::string>& bundles) { viewModel_->refreshIcons(bundles); });
+}
+
 void AppDelegate::setupFloatingPanel() {
   panel_ = dependencies_.host.createPanel(
       *viewModel_, panelHoverState_,

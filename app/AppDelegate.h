@@ -85,10 +85,11 @@ class AppDelegate {
   // The panel view reports its card's measured content size.
   void measuredCardSizeChanged(Size size);
 
-  // For the desktop's tray: its item list or an item's texts changed. Each does nothing once the
-  // delegate is gone.
+  // For the desktop's tray: its item list, an item's texts or some items' icons changed. Each
+  // does nothing once the delegate is gone.
   std::function<void()> trayItemsChangedHandler();
   std::function<void()> trayItemTextsChangedHandler();
+  std::function<void(const std::vector<std::string>&)> trayItemIconsChangedHandler();
 
   ControlCenterViewModel& viewModel() { return *viewModel_; }
   StatusItem* statusItem() const { return statusItem_.get(); }

@@ -38,6 +38,7 @@ ApplicationGraph::ApplicationGraph(Options options)
   if (TrayAssembly* tray = ports_.tray()) {
     tray->setItemsChanged(delegate_->trayItemsChangedHandler());
     tray->setItemTextsChanged(delegate_->trayItemTextsChangedHandler());
+    tray->setItemIconsChanged(delegate_->trayItemIconsChangedHandler());
   }
 }
 
@@ -46,6 +47,7 @@ ApplicationGraph::~ApplicationGraph() {
   if (TrayAssembly* tray = ports_.tray()) {
     tray->setItemsChanged(nullptr);
     tray->setItemTextsChanged(nullptr);
+    tray->setItemIconsChanged(nullptr);
   }
   terminationSignals_.teardown = nullptr;
 }

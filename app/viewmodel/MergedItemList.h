@@ -80,6 +80,8 @@ class MergedItemList {
   // texts) that leave the running applications as they were; rebuilds only when the scan finds
   // something new.
   void refreshLiveStatus();
+  // The pictures of these applications changed: their icons are drawn anew.
+  void refreshIcons(const std::vector<std::string>& bundles) { iconCache_.forgetIcons(bundles); }
   // Called each time the panel opens: a full refresh when the list is empty, else a scan at most
   // every 12 seconds.
   void refreshIfStaleOnPanelOpen();

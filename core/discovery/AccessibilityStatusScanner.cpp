@@ -15,6 +15,7 @@ using Geometry = AccessibilityValue::GeometryType;
 
 // One running application to ask, captured on the caller's thread.
 struct Candidate {
+  std::shared_ptr<RunningApplication> application;
   std::int32_t pid = 0;
   std::string bundleID;
   std::string name;
@@ -51,8 +52,8 @@ std::vector<Candidate> candidatesFrom(const Workspace& workspace,
     }
     std::string name =
         application->localizedName().value_or(BundleIdentifiers::lastComponent(*bundleID));
-    candidates.push_back(
-        {application->processIdentifier(), std::move(*bundleID), std::move(name), std::move(url)});
+    candidates.push_back({application, application->processIdentifier(), std::move(*bundleID),
+                          std::move(name), std::move(url)});
   }
   return candidates;
 }
@@ -90,7 +91,8 @@ std::optional<std::string> extractLiveText(const AccessibilityElementRef& elemen
 
 ScanOutcome scanCandidate(const Candidate& candidate, float messagingTimeout,
                           AccessibilityService& accessibility) {
-  const AccessibilityElementRef application = accessibility.applicationElement(candidate.pid);
+  const AccessibilityElementRef application =
+      accessibility.applicationElementFor(*candidate.application);
   accessibility.setMessagingTimeout(application, messagingTimeout);
 
   const auto extras = accessibility.copyAttributeValue(application, "AXExtrasMenuBar");

@@ -33,7 +33,7 @@ std::optional<IconBitmap> IconCache::decodeRasterCGImage(
   if (!location) {
     return std::nullopt;
   }
-  return iconSized(source.iconForFile(*location, IconBitmap::kPixelSize));
+  return iconSized(source.iconForApplication(bundleIdentifier, *location, IconBitmap::kPixelSize));
 }
 
 IconImage IconCache::icon(const MenuBarAppItem& item) {
@@ -129,6 +129,17 @@ void IconCache::callWaiters() {
   auto waiters = std::exchange(iconPrewarmWaiters_, {});
   for (auto& waiter : waiters) {
     waiter();
+  }
+}
+
+void IconCache::forgetIcons(const std::vector<std::string>& bundles) {
+  bool forgotAny = false;
+  for (const auto& bundle : bundles) {
+    forgotAny = iconCache_.erase(bundle) > 0 || forgotAny;
+    predecodingBundles_.erase(bundle);
+  }
+  if (forgotAny && onIconsChanged) {
+    onIconsChanged();
   }
 }
 

@@ -45,11 +45,15 @@ class IconCache {
   void prewarmIconsInBackground(const std::vector<MenuBarAppItem>& items,
                                 std::function<void()> onBatchReady = {});
 
+  // Drops the icons of `bundles`, whose pictures changed (a tray item's icon is its live state),
+  // so that the next `icon` draws them anew; tells `onIconsChanged` when any was cached.
+  void forgetIcons(const std::vector<std::string>& bundles);
+
   // Swaps in a whole map (sample screens); the set of started decodes stays as it is.
   void replaceIcons(std::map<std::string, IconImage> icons);
 
   const std::map<std::string, IconImage>& icons() const { return iconCache_; }
-  // Identifiers whose decode was started or whose icon was made; never shrinks.
+  // Identifiers whose decode was started or whose icon was made; shrinks only by `forgetIcons`.
   const std::set<std::string>& predecodingBundles() const { return predecodingBundles_; }
   int activePredecodeBatches() const { return activePredecodeBatches_; }
   std::size_t waitingCallbackCount() const { return iconPrewarmWaiters_.size(); }

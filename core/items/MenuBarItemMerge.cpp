@@ -74,6 +74,7 @@ void mergeRunningAccessories(MergedItems& merged, std::vector<MenuBarAppItem> ac
   for (auto& accessory : accessories) {
     MenuBarAppItem* item = merged.find(accessory.bundleIdentifier);
     if (!item) {
+      accessory.isTransient = !accessory.appURL.has_value();
       merged.add(std::move(accessory));
       continue;
     }
@@ -147,6 +148,7 @@ MenuBarAppItem MenuBarItemMerge::scanOnlyItem(const std::string& bundleIdentifie
   item.placement = isSystem ? ItemPlacement::pinnedTopBar : ItemPlacement::circleButton;
   item.sortOrder = scanOnlyPosition;
   item.appURL = info.appURL;
+  item.isTransient = !isSystem && !info.appURL.has_value();
   return item;
 }
 

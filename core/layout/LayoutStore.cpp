@@ -252,6 +252,8 @@ std::vector<MenuBarAppItem> LayoutStore::applyLayout(std::vector<MenuBarAppItem>
     const auto& id = item.bundleIdentifier;
     if (const auto stored = config_.placements.find(id); stored != config_.placements.end()) {
       item.placement = stored->second;
+    } else if (item.isTransient) {
+      item.placement = ItemPlacement::circleButton;
     } else {
       const bool cardLeft = largeCards < defaultLargeCardLimit;
       largeCards += cardLeft ? 1 : 0;
@@ -261,6 +263,9 @@ std::vector<MenuBarAppItem> LayoutStore::applyLayout(std::vector<MenuBarAppItem>
     }
     if (const auto stored = config_.sortOrders.find(id); stored != config_.sortOrders.end()) {
       item.sortOrder = stored->second;
+    } else if (item.isTransient) {
+      item.sortOrder = nextOrder;
+      nextOrder = steppedOrder(nextOrder, 1);
     } else {
       item.sortOrder = nextOrder;
       config_.sortOrders[id] = nextOrder;

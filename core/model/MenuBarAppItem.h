@@ -20,6 +20,10 @@ struct MenuBarAppItem {
   bool isRunning = false;
   bool isSystemItem = false;
   bool runsOutsideApplications = false;
+  // Nothing installed backs its identity (a running program without an application to name it):
+  // it is placed by default but remembered only once the user places or renames it, so that
+  // identities that come and go leave nothing behind.
+  bool isTransient = false;
   ItemPlacement placement = ItemPlacement::circleButton;
   std::int64_t sortOrder = 0;
   std::optional<std::filesystem::path> appURL;

@@ -9,6 +9,7 @@
 #include "core/ports/AccessibilityElement.h"
 #include "core/ports/AccessibilityError.h"
 #include "core/ports/AccessibilityValue.h"
+#include "core/ports/RunningApplication.h"
 
 namespace pellora {
 
@@ -40,6 +41,11 @@ class AccessibilityService {
 
   // The element of the application with this process identifier; never null.
   virtual AccessibilityElementRef applicationElement(std::int32_t processIdentifier) = 0;
+  // The element of this running application; never null. The one of its process, unless the
+  // platform lists several applications in one process (each tray item of a program is one).
+  virtual AccessibilityElementRef applicationElementFor(const RunningApplication& application) {
+    return applicationElement(application.processIdentifier());
+  }
   // Limits how long each request through `element` waits; 0 restores the platform's default.
   virtual AccessibilityError setMessagingTimeout(const AccessibilityElementRef& element,
                                                  float seconds) = 0;

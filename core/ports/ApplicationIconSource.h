@@ -25,6 +25,14 @@ class ApplicationIconSource {
   // The icon of the application bundle at `location`.
   virtual std::optional<IconBitmap> iconForFile(const std::filesystem::path& location,
                                                 int pixels) = 0;
+  // The icon of the application `bundleIdentifier` located at `location`: the icon of the bundle
+  // there, unless the platform draws some applications' icons itself (several tray items of one
+  // program share a location, and each shows its own live icon). Threading as `iconForFile`.
+  virtual std::optional<IconBitmap> iconForApplication(
+      [[maybe_unused]] const std::string& bundleIdentifier, const std::filesystem::path& location,
+      int pixels) {
+    return iconForFile(location, pixels);
+  }
   // The icon of the first running instance of the bundle that has not terminated; later
   // instances are never tried.
   virtual std::optional<IconBitmap> runningApplicationIcon(const std::string& bundleIdentifier,

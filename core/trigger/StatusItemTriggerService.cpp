@@ -71,9 +71,9 @@ bool anyActive(const Instances& instances) {
 // copies and the thread-safe ports, never on the service.
 class StatusItemTriggerService::PressAttempt {
  public:
-  PressAttempt(std::vector<std::int32_t> pids, std::vector<Rect> bands, TriggerKind kind,
-               bool wasLifted, AccessibilityService& accessibility, MouseEvents& mouse)
-      : pids_(std::move(pids)),
+  PressAttempt(Instances instances, std::vector<Rect> bands, TriggerKind kind, bool wasLifted,
+               AccessibilityService& accessibility, MouseEvents& mouse)
+      : instances_(std::move(instances)),
         bands_(std::move(bands)),
         kind_(kind),
         wasLifted_(wasLifted),
@@ -82,8 +82,8 @@ class StatusItemTriggerService::PressAttempt {
 
   PressOutcome run() {
     bool anyCandidateFailed = false;
-    for (const std::int32_t pid : pids_) {
-      for (const auto& item : statusItems(pid)) {
+    for (const auto& instance : instances_) {
+      for (const auto& item : statusItems(*instance)) {
         const auto target = candidate(item);
         if (!target) {
           continue;
@@ -112,8 +112,8 @@ class StatusItemTriggerService::PressAttempt {
     return read.value->elements().value_or(std::vector<AccessibilityElementRef>{});
   }
 
-  std::vector<AccessibilityElementRef> statusItems(std::int32_t pid) {
-    const AccessibilityElementRef application = accessibility_.applicationElement(pid);
+  std::vector<AccessibilityElementRef> statusItems(const RunningApplication& instance) {
+    const AccessibilityElementRef application = accessibility_.applicationElementFor(instance);
     accessibility_.setMessagingTimeout(application, kPressMessagingTimeout);
     const auto extras = accessibility_.copyAttributeValue(application, "AXExtrasMenuBar");
     if (extras.error != AccessibilityError::success || !extras.value) {
@@ -192,7 +192,7 @@ class StatusItemTriggerService::PressAttempt {
     return true;
   }
 
-  std::vector<std::int32_t> pids_;
+  Instances instances_;
   std::vector<Rect> bands_;
   TriggerKind kind_;
   bool wasLifted_;
@@ -291,8 +291,8 @@ void StatusItemTriggerService::attemptPressLoop(const PressRequest& request) {
   if (request.token != sessionToken_) {
     return;
   }
-  PressAttempt attempt(processIdentifiers(liveInstances(request.bundleID)), menuBarBands(),
-                       request.kind, request.wasLifted, ports_.accessibility, ports_.mouse);
+  PressAttempt attempt(liveInstances(request.bundleID), menuBarBands(), request.kind,
+                       request.wasLifted, ports_.accessibility, ports_.mouse);
   auto report = weakOwner_.guard(
       [this, request](PressOutcome outcome) { pressOutcomeArrived(request, outcome); });
   ports_.scheduler.postBackground(

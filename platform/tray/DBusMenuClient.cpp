@@ -23,8 +23,10 @@ DBusMenuClient::DBusMenuClient(QDBusConnection connection, QString service, QStr
       connection_(std::move(connection)),
       service_(std::move(service)),
       path_(std::move(path)) {
-  connection_.connect(service_, path_, kMenuInterface, QStringLiteral("LayoutUpdated"), this,
-                      SLOT(layoutUpdated(uint, int)));
+  for (const QString& name :
+       {QStringLiteral("LayoutUpdated"), QStringLiteral("ItemsPropertiesUpdated")}) {
+    connection_.connect(service_, path_, kMenuInterface, name, this, SLOT(layoutUpdated()));
+  }
 }
 
 void DBusMenuClient::prepare(int id, LayoutHandler handler) {
@@ -43,20 +45,20 @@ void DBusMenuClient::readLayout(int id, LayoutHandler handler) {
   auto message =
       QDBusMessage::createMethodCall(service_, path_, kMenuInterface, QStringLiteral("GetLayout"));
   message << id << kWholeDepth << QStringList();
+  const std::uint64_t number = ++readsMade_;
   callWithAnswer(connection_, message, TrayItemSource::itemCallTimeoutMilliseconds, this,
-                 [this, handler = std::move(handler)](const QDBusPendingCall& answer) {
+                 [this, number, handler = std::move(handler)](const QDBusPendingCall& answer) {
                    const QDBusMessage reply = answer.reply();
                    const QVariantList arguments = reply.arguments();
                    if (reply.type() != QDBusMessage::ReplyMessage || arguments.size() != 2) {
                      handler(std::nullopt);
                      return;
                    }
-                   const uint revision = arguments.at(0).toUInt();
-                   if (revision < newestRevision_) {
+                   if (number < newestAnswered_) {
                      handler(std::nullopt);
                      return;
                    }
-                   newestRevision_ = revision;
+                   newestAnswered_ = number;
                    handler(DBusMenuDecoding::layout(arguments.at(1)));
                  });
 }
@@ -71,8 +73,8 @@ void DBusMenuClient::clicked(int id) {
   connection_.send(message);
 }
 
-void DBusMenuClient::layoutUpdated(uint revision, int) {
-  if (revision > newestRevision_ && layoutChanged_) {
+void DBusMenuClient::layoutUpdated() {
+  if (layoutChanged_) {
     layoutChanged_();
   }
 }

@@ -40,22 +40,37 @@ std::string value(const Keys& keys, const std::string& key) {
   return found == keys.end() ? std::string() : found->second;
 }
 
-// The program of a command line: its first word, unquoted, without folders.
-std::string programName(const std::string& command) {
+// The words of a command line; double quotes group words and are dropped.
+std::vector<std::string> words(const std::string& command) {
+  std::vector<std::string> result;
   std::string word;
   bool quoted = false;
+  bool inWord = false;
   for (const char c : command) {
     if (c == '"') {
       quoted = !quoted;
+      inWord = true;
     } else if (c == ' ' && !quoted) {
-      if (!word.empty()) {
-        break;
+      if (inWord) {
+        result.push_back(std::move(word));
+        word.clear();
       }
+      inWord = false;
     } else {
       word += c;
+      inWord = true;
     }
   }
-  return std::filesystem::path(word).filename().string();
+  if (inWord) {
+    result.push_back(std::move(word));
+  }
+  return result;
+}
+
+// The program of a command line: its first word, without folders.
+std::string programName(const std::string& command) {
+  const auto all = words(command);
+  return all.empty() ? std::string() : std::filesystem::path(all.front()).filename().string();
 }
 
 }  // namespace
@@ -78,6 +93,9 @@ std::optional<DesktopEntry> DesktopEntry::parse(const std::string& text,
   const std::string tryExec = value(keys, "TryExec");
   entry.executableName = programName(tryExec.empty() ? value(keys, "Exec") : tryExec);
   entry.startupWMClass = value(keys, "StartupWMClass");
+  entry.command = words(value(keys, "Exec"));
+  std::erase_if(entry.command,
+                [](const std::string& word) { return word.size() == 2 && word.front() == '%'; });
   return entry;
 }
 

@@ -20,6 +20,8 @@ struct DesktopEntry {
   // The file name of the program `Exec` (or `TryExec`) starts.
   std::string executableName;
   std::string startupWMClass;
+  // The words of `Exec`, unquoted, without its field codes ("%U"): what the entry runs.
+  std::vector<std::string> command;
 
   // The entry in `text`, read for `languages` (e.g. "de_DE", "de"); nothing when it is no
   // application entry or is hidden.

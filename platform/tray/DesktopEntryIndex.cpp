@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <system_error>
@@ -35,6 +36,90 @@ std::string desktopFileId(const fs::path& relative) {
 
 bool equalsIgnoringCase(const std::string& left, const std::string& right) {
   return !left.empty() && UnicodeText::equalsIgnoringCase(left, right);
+}
+
+std::string fileName(const std::string& path) {
+  return fs::path(path).filename().string();
+}
+
+// The file a command's program word runs: itself when it is a path, else the first match in PATH.
+std::optional<fs::path> resolvedProgram(const std::string& word) {
+  std::error_code error;
+  if (word.find('/') != std::string::npos) {
+    auto resolved = fs::canonical(word, error);
+    return error ? std::nullopt : std::optional(resolved);
+  }
+  std::istringstream folders(environment("PATH"));
+  std::string folder;
+  while (std::getline(folders, folder, ':')) {
+    if (folder.empty()) {
+      continue;
+    }
+    if (auto resolved = fs::canonical(fs::path(folder) / word, error); !error) {
+      return resolved;
+    }
+  }
+  return std::nullopt;
+}
+
+// The words of the entry's command that name the program it runs: "env" and its settings are
+// skipped.
+std::vector<std::string> programWords(const DesktopEntry& entry) {
+  std::vector<std::string> words;
+  if (!entry.executableName.empty()) {
+    words.push_back(entry.executableName);
+  }
+  for (const auto& word : entry.command) {
+    if (fileName(word) == "env" || word.find('=') != std::string::npos) {
+      continue;
+    }
+    words.push_back(word);
+    break;
+  }
+  return words;
+}
+
+// Whether the entry starts `executable`: by file name, or through a link or a name in PATH that
+// leads to it.
+bool startsProgram(const DesktopEntry& entry, const std::string& executable) {
+  if (executable.empty()) {
+    return false;
+  }
+  const std::string name = fileName(executable);
+  std::error_code error;
+  const auto running = fs::canonical(executable, error);
+  for (const auto& word : programWords(entry)) {
+    if (fileName(word) == name) {
+      return true;
+    }
+    if (!error && resolvedProgram(word) == running) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The script an interpreter runs: its first argument that is no option. Nothing when it runs a
+// module or inline code.
+std::optional<std::string> scriptOf(const std::vector<std::string>& arguments) {
+  for (const auto& argument : arguments) {
+    if (argument == "-m" || argument == "-c" || argument == "-e") {
+      return std::nullopt;
+    }
+    if (!argument.starts_with('-')) {
+      return argument;
+    }
+  }
+  return std::nullopt;
+}
+
+// Whether the entry runs `script`: as its program (a script with an interpreter line) or as a
+// word of its command.
+bool runsScript(const DesktopEntry& entry, const std::string& script) {
+  const std::string name = fileName(script);
+  return std::any_of(entry.command.begin(), entry.command.end(),
+                     [&](const std::string& word) { return fileName(word) == name; }) ||
+         fileName(entry.executableName) == name;
 }
 
 }  // namespace
@@ -120,30 +205,34 @@ const std::vector<DesktopEntry>& DesktopEntryIndex::entries() {
   return entries_;
 }
 
+bool DesktopEntryIndex::isInterpreter(const std::string& executable) {
+  static const std::regex interpreters(
+      "(python|pypy|perl|ruby|node|nodejs|gjs|cjs|bash|sh|dash|zsh|ksh|fish|lua|luajit|php|tclsh|"
+      "wish|guile|java|mono|Rscript)[0-9.]*");
+  return std::regex_match(fs::path(executable).filename().string(), interpreters);
+}
+
 std::optional<DesktopEntry> DesktopEntryIndex::match(const std::string& executable,
+                                                     const std::vector<std::string>& arguments,
                                                      const std::string& itemId) {
-  const auto& all = entries();
-  const std::string program = fs::path(executable).filename().string();
-  const DesktopEntry* byProgram = nullptr;
-  int programMatches = 0;
-  for (const auto& entry : all) {
-    if (!program.empty() && entry.executableName == program) {
-      byProgram = &entry;
-      ++programMatches;
+  std::vector<const DesktopEntry*> candidates;
+  const auto script = isInterpreter(executable) ? scriptOf(arguments) : std::nullopt;
+  for (const auto& entry : entries()) {
+    if (script ? runsScript(entry, *script) : startsProgram(entry, executable)) {
+      candidates.push_back(&entry);
     }
   }
-  // A program several entries start (an interpreter, a launcher) tells nothing.
-  if (programMatches == 1) {
-    return *byProgram;
+  if (candidates.size() == 1) {
+    return *candidates.front();
   }
-  for (const auto& entry : all) {
-    if (equalsIgnoringCase(entry.startupWMClass, itemId)) {
-      return entry;
+  for (const auto* entry : candidates) {
+    if (equalsIgnoringCase(entry->startupWMClass, itemId)) {
+      return *entry;
     }
   }
-  for (const auto& entry : all) {
-    if (equalsIgnoringCase(entry.id, itemId)) {
-      return entry;
+  for (const auto* entry : candidates) {
+    if (equalsIgnoringCase(entry->id, itemId)) {
+      return *entry;
     }
   }
   return std::nullopt;

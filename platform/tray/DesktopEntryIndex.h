@@ -26,10 +26,17 @@ class DesktopEntryIndex {
   // "de_DE", "de@euro", "de" as desktop entries want them.
   static std::vector<std::string> defaultLanguages();
 
-  // The entry of the program `executable` (a file name or path), of an item whose window class
-  // or id is `itemId`: first the one entry starting that program, then the entry whose
-  // `StartupWMClass` equals the id, then the entry whose id equals it (ignoring case).
-  std::optional<DesktopEntry> match(const std::string& executable, const std::string& itemId);
+  // The entry of the process running `executable` (a path or file name) with `arguments` (its
+  // command line after the program), serving an item whose window class or id is `itemId`. Only
+  // entries that start that program count, so that no program takes another's identity: the one
+  // such entry, else the one of them whose `StartupWMClass`, then whose id, equals `itemId`
+  // (ignoring case). When the program is an interpreter running a script, the entries must run
+  // that script; the interpreter's own entries never count.
+  std::optional<DesktopEntry> match(const std::string& executable,
+                                    const std::vector<std::string>& arguments,
+                                    const std::string& itemId);
+  // Whether `executable` (a file name or path) is a program that runs scripts.
+  static bool isInterpreter(const std::string& executable);
   const std::vector<DesktopEntry>& entries();
 
  private:

@@ -3,6 +3,8 @@
 #include <QMetaObject>
 #include <QPointer>
 
+#include "platform/tray/TrayItemApplication.h"
+
 namespace pellora {
 namespace {
 
@@ -12,7 +14,8 @@ constexpr std::string_view kTitleAttribute = "AXTitle";
 constexpr std::string_view kPressAction = "AXPress";
 constexpr std::string_view kShowMenuAction = "AXShowMenu";
 
-// An element standing for a tray owner, its extras or one of its items.
+// An element standing for a tray owner, its extras or one of its items. An owner that stands for
+// one item (see TrayItemApplication) has the item's address, and its extras hold just that item.
 class TrayElement final : public AccessibilityElement {
  public:
   enum class Kind { application, extras, item };
@@ -34,10 +37,12 @@ bool ownsItems(const std::vector<TrayItem>& items, std::int32_t pid) {
                      [&](const TrayItem& item) { return item.ownerProcessIdentifier == pid; });
 }
 
-AccessibilityValue elementsValue(const std::vector<TrayItem>& items, std::int32_t pid) {
+AccessibilityValue elementsValue(const std::vector<TrayItem>& items, const TrayElement& extras) {
+  const std::int32_t pid = extras.pid;
+  const bool oneItem = !extras.address.service.isEmpty();
   AccessibilityValue::List children;
   for (const auto& item : items) {
-    if (item.ownerProcessIdentifier == pid) {
+    if (item.ownerProcessIdentifier == pid && (!oneItem || item.address == extras.address)) {
       children.push_back(
           {std::make_shared<const TrayElement>(TrayElement::Kind::item, pid, item.address)});
     }
@@ -60,6 +65,15 @@ AccessibilityElementRef TrayAccessibilityService::applicationElement(
   return inner_.applicationElement(processIdentifier);
 }
 
+AccessibilityElementRef TrayAccessibilityService::applicationElementFor(
+    const RunningApplication& application) {
+  if (const auto* item = dynamic_cast<const TrayItemApplication*>(&application)) {
+    return std::make_shared<const TrayElement>(TrayElement::Kind::application,
+                                               item->processIdentifier(), item->address());
+  }
+  return inner_.applicationElementFor(application);
+}
+
 AccessibilityError TrayAccessibilityService::setMessagingTimeout(
     const AccessibilityElementRef& element, float seconds) {
   // Tray reads never wait for the item: they come from the last snapshot.
@@ -77,13 +91,14 @@ AccessibilityService::AttributeResult TrayAccessibilityService::copyAttributeVal
   switch (tray->kind) {
     case TrayElement::Kind::application:
       if (attribute == kExtrasAttribute) {
-        return {AccessibilityError::success, AccessibilityValue{std::make_shared<const TrayElement>(
-                                                 TrayElement::Kind::extras, tray->pid)}};
+        return {AccessibilityError::success,
+                AccessibilityValue{std::make_shared<const TrayElement>(TrayElement::Kind::extras,
+                                                                       tray->pid, tray->address)}};
       }
       break;
     case TrayElement::Kind::extras:
       if (attribute == kChildrenAttribute) {
-        return {AccessibilityError::success, elementsValue(*items, tray->pid)};
+        return {AccessibilityError::success, elementsValue(*items, *tray)};
       }
       break;
     case TrayElement::Kind::item: {

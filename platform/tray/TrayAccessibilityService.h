@@ -27,6 +27,7 @@ class TrayAccessibilityService final : public AccessibilityService {
   bool isProcessTrusted() const override { return true; }
   bool isProcessTrustedWithPrompt(bool) override { return true; }
   AccessibilityElementRef applicationElement(std::int32_t processIdentifier) override;
+  AccessibilityElementRef applicationElementFor(const RunningApplication& application) override;
   AccessibilityError setMessagingTimeout(const AccessibilityElementRef& element,
                                          float seconds) override;
   AttributeResult copyAttributeValue(const AccessibilityElementRef& element,

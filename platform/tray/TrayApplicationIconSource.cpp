@@ -59,10 +59,11 @@ TrayApplicationIconSource::TrayApplicationIconSource(std::shared_ptr<Application
 template <typename Matches>
 std::optional<TrayApplicationIconSource::Owner> TrayApplicationIconSource::findOwner(
     Matches matches) const {
-  for (const TrayItem& item : *source_.snapshot()) {
-    TrayIdentity identity = identities_.identify(item);
-    if (matches(identity)) {
-      return Owner{std::move(identity), item};
+  const auto items = source_.snapshot();
+  auto identities = identities_.identify(*items);
+  for (std::size_t index = 0; index < items->size(); ++index) {
+    if (matches(identities[index])) {
+      return Owner{std::move(identities[index]), (*items)[index]};
     }
   }
   return std::nullopt;
@@ -96,21 +97,42 @@ std::optional<IconBitmap> TrayApplicationIconSource::runningApplicationIcon(
   return owner ? draw(*owner, pixels) : inner_->runningApplicationIcon(bundleIdentifier, pixels);
 }
 
+std::optional<IconBitmap> TrayApplicationIconSource::iconForApplication(
+    const std::string& bundleIdentifier, const fs::path& location, int pixels) {
+  const auto owner = findOwner(
+      [&](const TrayIdentity& identity) { return identity.bundleIdentifier == bundleIdentifier; });
+  return owner ? draw(*owner, pixels)
+               : inner_->iconForApplication(bundleIdentifier, location, pixels);
+}
+
 std::optional<IconBitmap> TrayApplicationIconSource::draw(const Owner& owner, int pixels) const {
   if (pixels <= 0) {
     return std::nullopt;
   }
-  if (owner.identity.entry) {
-    if (auto bitmap = drawNamed(owner.identity.entry->icon, pixels, std::nullopt)) {
+  const TrayItemProperties& properties = owner.item.properties;
+  if (properties.status == QLatin1String("NeedsAttention")) {
+    if (auto bitmap = drawOwn(properties.attentionIconName, properties.attentionIconPixmaps,
+                              properties, pixels)) {
       return bitmap;
     }
   }
-  const TrayItemProperties& properties = owner.item.properties;
-  if (auto bitmap = drawNamed(properties.iconName.toStdString(), pixels,
-                              folderOf(properties.iconThemePath))) {
+  if (auto bitmap = drawOwn(properties.iconName, properties.iconPixmaps, properties, pixels)) {
     return bitmap;
   }
-  if (const QImage* pixmap = nearestPixmap(properties.iconPixmaps, pixels)) {
+  if (owner.identity.entry) {
+    return drawNamed(owner.identity.entry->icon, pixels, std::nullopt);
+  }
+  return std::nullopt;
+}
+
+std::optional<IconBitmap> TrayApplicationIconSource::drawOwn(const QString& iconName,
+                                                             const std::vector<QImage>& pixmaps,
+                                                             const TrayItemProperties& properties,
+                                                             int pixels) const {
+  if (auto bitmap = drawNamed(iconName.toStdString(), pixels, folderOf(properties.iconThemePath))) {
+    return bitmap;
+  }
+  if (const QImage* pixmap = nearestPixmap(pixmaps, pixels)) {
     return QtApplicationIconSource::rasterizeToCGImage(*pixmap, pixels);
   }
   return std::nullopt;

@@ -11,12 +11,13 @@
 
 namespace pellora {
 
-// Application icons with the owners of the desktop's tray items added. An owner's icon is its
-// desktop entry's `Icon` through the icon theme, else the item's icon name (looked up in the
-// item's own icon folder first), else the item's picture nearest the wanted size. Owners with a
-// desktop entry are located at the entry's file, so their icons are drawn off the main queue
-// like any application's; the others answer as running applications. Everything else goes to
-// the wrapped source.
+// Application icons with the desktop's tray items added, each item an application of its own
+// (see TrayIdentities). An item's icon is its live state, so it is the item's own: while it
+// needs attention its attention icon, else its icon name (looked up in the item's own icon
+// folder first, then the icon theme), else its picture nearest the wanted size; the desktop
+// entry's `Icon` only when the item shows none. Items with a desktop entry are located at the
+// entry's file, so their icons are drawn off the main queue like any application's; the others
+// answer as running applications. Everything else goes to the wrapped source.
 //
 // Threading: as the port; the tray snapshot and the identities are read under their own locks.
 class TrayApplicationIconSource final : public ApplicationIconSource {
@@ -28,6 +29,9 @@ class TrayApplicationIconSource final : public ApplicationIconSource {
 
   std::optional<std::filesystem::path> applicationURL(const std::string& bundleIdentifier) override;
   std::optional<IconBitmap> iconForFile(const std::filesystem::path& location, int pixels) override;
+  std::optional<IconBitmap> iconForApplication(const std::string& bundleIdentifier,
+                                               const std::filesystem::path& location,
+                                               int pixels) override;
   std::optional<IconBitmap> runningApplicationIcon(const std::string& bundleIdentifier,
                                                    int pixels) override;
   std::optional<IconBitmap> symbolImage(const std::string& name, int pixels) override {
@@ -43,6 +47,8 @@ class TrayApplicationIconSource final : public ApplicationIconSource {
   template <typename Matches>
   std::optional<Owner> findOwner(Matches matches) const;
   std::optional<IconBitmap> draw(const Owner& owner, int pixels) const;
+  std::optional<IconBitmap> drawOwn(const QString& iconName, const std::vector<QImage>& pixmaps,
+                                    const TrayItemProperties& properties, int pixels) const;
   std::optional<IconBitmap> drawNamed(const std::string& name, int pixels,
                                       const std::optional<std::filesystem::path>& folder) const;
 

@@ -1,5 +1,7 @@
 #include "platform/tray/TrayAssembly.h"
 
+#include <algorithm>
+
 #include <QIcon>
 
 #include "platform/tray/TrayApplicationIconSource.h"
@@ -19,8 +21,44 @@ TrayAssembly::TrayAssembly(Workspace& workspace, AccessibilityService& accessibi
   source_->setItemsChanged([this] { itemsChanged(); });
 }
 
+namespace {
+
+bool samePicture(const TrayItemProperties& left, const TrayItemProperties& right) {
+  return left.status == right.status && left.iconName == right.iconName &&
+         left.iconThemePath == right.iconThemePath && left.iconPixmaps == right.iconPixmaps &&
+         left.attentionIconName == right.attentionIconName &&
+         left.attentionIconPixmaps == right.attentionIconPixmaps;
+}
+
+}  // namespace
+
+std::vector<std::string> TrayAssembly::changedPictures(const std::vector<TrayItem>& items) {
+  std::vector<std::string> changed;
+  if (!lastItems_) {
+    return changed;
+  }
+  const auto identities = identities_.identify(items);
+  for (std::size_t index = 0; index < items.size(); ++index) {
+    const TrayItem& item = items[index];
+    const auto before =
+        std::find_if(lastItems_->begin(), lastItems_->end(),
+                     [&](const TrayItem& last) { return last.address == item.address; });
+    if (before != lastItems_->end() && !samePicture(before->properties, item.properties) &&
+        !identities[index].bundleIdentifier.empty()) {
+      changed.push_back(identities[index].bundleIdentifier);
+    }
+  }
+  return changed;
+}
+
 void TrayAssembly::itemsChanged() {
   const auto items = source_->snapshot();
+  if (itemIconsChanged_) {
+    if (const auto changed = changedPictures(*items); !changed.empty()) {
+      itemIconsChanged_(changed);
+    }
+  }
+  lastItems_ = items;
   std::vector<std::tuple<TrayItemAddress, std::int32_t, QString>> shape;
   shape.reserve(items->size());
   for (const auto& item : *items) {

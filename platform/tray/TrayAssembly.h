@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -66,6 +67,11 @@ class TrayAssembly {
   void setItemTextsChanged(std::function<void()> callback) {
     itemTextsChanged_ = std::move(callback);
   }
+  // Called on the main thread, besides the callbacks above, with the identifiers of the items
+  // whose picture changed (icon, attention icon, status).
+  void setItemIconsChanged(std::function<void(const std::vector<std::string>&)> callback) {
+    itemIconsChanged_ = std::move(callback);
+  }
   // Whether another host shows the items, so that this program cannot hide them.
   TrayHostPresence& hostPresence() { return *hostPresence_; }
   // Where what goes wrong with the tray is reported (a squatter on the watcher's name); `log`
@@ -74,6 +80,8 @@ class TrayAssembly {
 
  private:
   void itemsChanged();
+  // The identifiers of the items among `items` whose picture differs from the last change's.
+  std::vector<std::string> changedPictures(const std::vector<TrayItem>& items);
 
   std::unique_ptr<TrayItemSource> source_;
   TrayIdentities identities_;
@@ -83,6 +91,9 @@ class TrayAssembly {
   std::unique_ptr<StatusNotifierHostPresence> hostPresence_;
   std::function<void()> itemsChanged_;
   std::function<void()> itemTextsChanged_;
+  std::function<void(const std::vector<std::string>&)> itemIconsChanged_;
+  // The items at the last change, to tell whose picture changed.
+  std::shared_ptr<const std::vector<TrayItem>> lastItems_;
   // Each listed item's address, owner and id at the last change: what the applications and
   // their items are made of.
   std::vector<std::tuple<TrayItemAddress, std::int32_t, QString>> shape_;

@@ -18,6 +18,9 @@ struct TrayItemProperties {
   QString iconThemePath;
   // The icon pixmap drawn of those the item offers (at most one), as an ARGB32 image.
   std::vector<QImage> iconPixmaps;
+  // What it shows instead while its status is "NeedsAttention".
+  QString attentionIconName;
+  std::vector<QImage> attentionIconPixmaps;
   QString toolTipTitle;
   // The live text some items show next to their icon.
   QString label;

@@ -30,9 +30,19 @@ const QString kBusPath = QStringLiteral("/org/freedesktop/DBus");
 constexpr const char* kRereadSignals[] = {"NewIcon",    "NewAttentionIcon", "NewOverlayIcon",
                                           "NewToolTip", "NewMenu",          "NewIconThemePath"};
 // Properties read one by one when an item cannot answer GetAll.
-constexpr const char* kPropertyNames[] = {
-    "Id",         "Title",   "Category",      "Status",     "IconName", "IconThemePath",
-    "IconPixmap", "ToolTip", "XAyatanaLabel", "ItemIsMenu", "Menu"};
+constexpr const char* kPropertyNames[] = {"Id",
+                                          "Title",
+                                          "Category",
+                                          "Status",
+                                          "IconName",
+                                          "IconThemePath",
+                                          "IconPixmap",
+                                          "ToolTip",
+                                          "XAyatanaLabel",
+                                          "ItemIsMenu",
+                                          "Menu",
+                                          "AttentionIconName",
+                                          "AttentionIconPixmap"};
 
 std::atomic<int> hostCounter{0};
 

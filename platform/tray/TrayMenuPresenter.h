@@ -17,6 +17,8 @@ class TrayMenuPresenter {
   virtual ~TrayMenuPresenter() = default;
 
   virtual void popUp(DBusMenuClient& client, const DBusMenuItem& root, QPoint at) = 0;
+  // The exporter changed the menu of `client`: a menu of it still open shows `root` now.
+  virtual void update(DBusMenuClient& client, const DBusMenuItem& root) = 0;
 };
 
 }  // namespace pellora

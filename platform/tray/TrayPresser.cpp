@@ -25,7 +25,10 @@ bool TrayPresser::press(const TrayItemAddress& address, Press kind) {
   }
   const QPoint at = anchor_ ? anchor_() : QPoint();
   const bool hasMenu = presenter_ && !item->properties.menuPath.isEmpty();
-  if (kind == Press::primary && !(hasMenu && opensMenuOnPrimary(*item))) {
+  // An item that is only a menu has nothing to activate: without a menu to show here it is
+  // asked to show its own.
+  const bool onlyMenu = item->properties.itemIsMenu || opensMenuOnPrimary(*item);
+  if (kind == Press::primary && !onlyMenu) {
     source_.activate(address, at.x(), at.y());
   } else if (hasMenu) {
     showMenu(*item, at);
@@ -60,7 +63,23 @@ void TrayPresser::showMenu(const TrayItem& item, QPoint at) {
       source_.contextMenu(address, at.x(), at.y());
       return;
     }
-    presenter_->popUp(*found->second, *root, at);
+    DBusMenuClient& shown = *found->second;
+    presenter_->popUp(shown, *root, at);
+    // The open menu follows what the exporter changes while it shows.
+    shown.setLayoutChanged([this, key] { followMenu(key); });
+  });
+}
+
+void TrayPresser::followMenu(const QString& key) {
+  const auto client = menus_.find(key);
+  if (client == menus_.end()) {
+    return;
+  }
+  client->second->read(0, [this, key](std::optional<DBusMenuItem> root) {
+    const auto current = menus_.find(key);
+    if (root && current != menus_.end()) {
+      presenter_->update(*current->second, *root);
+    }
   });
 }
 

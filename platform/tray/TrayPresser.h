@@ -16,7 +16,9 @@ namespace pellora {
 // Presses tray items the way a tray host does. Primary: `Activate(x, y)`, unless the item says it
 // only offers a menu or is of the kind whose activation does nothing (served at an
 // "/org/ayatana/NotificationItem/" path); then its menu. Secondary: the item's exported menu,
-// shown by this program at the anchor, else `ContextMenu(x, y)` so the item shows its own.
+// shown by this program at the anchor, else `ContextMenu(x, y)` so the item shows its own (also
+// for a primary press on an item that is only a menu but exports none). A menu shown here
+// follows the exporter's changes while it is open.
 //
 // Threading: the main thread. `anchor` gives the screen position of the press (the tile that
 // was clicked); without one the item gets (0, 0).
@@ -39,6 +41,8 @@ class TrayPresser final : public QObject {
 
  private:
   void showMenu(const TrayItem& item, QPoint at);
+  // Reads the menu of client `key` again and shows it in the open menu.
+  void followMenu(const QString& key);
 
   TrayItemSource& source_;
   TrayMenuPresenter* presenter_;

@@ -169,6 +169,10 @@ void apply(TrayItemProperties& properties, const QString& name, const QVariant& 
     setText(properties.iconThemePath, value);
   } else if (name == QLatin1String("IconPixmap")) {
     properties.iconPixmaps = pixmaps(value);
+  } else if (name == QLatin1String("AttentionIconName")) {
+    setText(properties.attentionIconName, value);
+  } else if (name == QLatin1String("AttentionIconPixmap")) {
+    properties.attentionIconPixmaps = pixmaps(value);
   } else if (name == QLatin1String("ToolTip")) {
     properties.toolTipTitle = toolTipTitle(value).value_or(QString());
   } else if (name == QLatin1String("XAyatanaLabel")) {

@@ -1,8 +1,6 @@
 #include "platform/tray/TrayWorkspace.h"
 
-#include <set>
-
-#include "platform/workspace/LinuxRunningApplication.h"
+#include "platform/tray/TrayItemApplication.h"
 
 namespace pellora {
 
@@ -13,25 +11,19 @@ TrayWorkspace::TrayWorkspace(Workspace& inner, const TrayItemSource& source,
       identities_(identities),
       processTable_(std::move(processTable)) {}
 
-std::vector<std::shared_ptr<RunningApplication>> TrayWorkspace::trayOwners(
-    const std::vector<std::shared_ptr<RunningApplication>>& listed) const {
-  std::set<std::int32_t> seen;
-  for (const auto& application : listed) {
-    seen.insert(application->processIdentifier());
-  }
+std::vector<std::shared_ptr<RunningApplication>> TrayWorkspace::trayOwners() const {
+  const auto items = source_.snapshot();
+  const auto identities = identities_.identify(*items);
   std::vector<std::shared_ptr<RunningApplication>> owners;
-  for (const auto& item : *source_.snapshot()) {
-    const std::int32_t pid = item.ownerProcessIdentifier;
-    const auto status = processTable_.status(pid);
-    if (!status || !seen.insert(pid).second) {
-      continue;
-    }
-    TrayIdentity identity = identities_.identify(item);
-    if (identity.bundleIdentifier.empty()) {
+  for (std::size_t index = 0; index < items->size(); ++index) {
+    const TrayItem& item = (*items)[index];
+    const auto status = processTable_.status(item.ownerProcessIdentifier);
+    TrayIdentity identity = identities[index];
+    if (!status || identity.bundleIdentifier.empty()) {
       continue;
     }
     LinuxRunningApplication::Identity running;
-    running.pid = pid;
+    running.pid = item.ownerProcessIdentifier;
     running.startTime = status->startTime;
     running.bundleIdentifier = std::move(identity.bundleIdentifier);
     running.localizedName = std::move(identity.name);
@@ -39,14 +31,15 @@ std::vector<std::shared_ptr<RunningApplication>> TrayWorkspace::trayOwners(
       running.bundleURL = identity.entry->file;
     }
     running.activationPolicy = ActivationPolicy::accessory;
-    owners.push_back(std::make_shared<LinuxRunningApplication>(processTable_, std::move(running)));
+    owners.push_back(
+        std::make_shared<TrayItemApplication>(processTable_, std::move(running), item.address));
   }
   return owners;
 }
 
 std::vector<std::shared_ptr<RunningApplication>> TrayWorkspace::runningApplications() const {
   auto applications = inner_.runningApplications();
-  auto owners = trayOwners(applications);
+  auto owners = trayOwners();
   applications.insert(applications.end(), owners.begin(), owners.end());
   return applications;
 }
@@ -54,7 +47,7 @@ std::vector<std::shared_ptr<RunningApplication>> TrayWorkspace::runningApplicati
 std::vector<std::shared_ptr<RunningApplication>>
 TrayWorkspace::runningApplicationsWithBundleIdentifier(std::string_view bundleIdentifier) const {
   auto applications = inner_.runningApplicationsWithBundleIdentifier(bundleIdentifier);
-  for (auto& owner : trayOwners(applications)) {
+  for (auto& owner : trayOwners()) {
     if (owner->bundleIdentifier() == bundleIdentifier) {
       applications.push_back(std::move(owner));
     }
@@ -71,7 +64,7 @@ std::optional<std::filesystem::path> TrayWorkspace::urlForApplication(
   if (auto url = inner_.urlForApplication(bundleIdentifier)) {
     return url;
   }
-  for (const auto& owner : trayOwners({})) {
+  for (const auto& owner : trayOwners()) {
     if (owner->bundleIdentifier() == bundleIdentifier && owner->bundleURL()) {
       return owner->bundleURL();
     }

@@ -9,10 +9,9 @@
 
 namespace pellora {
 
-// The platform's workspace with the owners of the desktop's tray items added: each owner
-// process is a running application whose identifier is the desktop file id of the entry that
-// launched it (else the item's id), whose name is the entry's, and whose location is the entry's
-// file. Processes the wrapped workspace lists already are not listed twice.
+// The platform's workspace with the desktop's tray items added, each as a running application
+// of its own (see TrayItemApplication): its identifier and name are the item's identity (see
+// TrayIdentities), its location the matched desktop entry's file, its process the item's owner.
 //
 // Threading: as the wrapped workspace; the tray snapshot is read under its own lock.
 class TrayWorkspace final : public Workspace {
@@ -33,8 +32,8 @@ class TrayWorkspace final : public Workspace {
   }
 
  private:
-  std::vector<std::shared_ptr<RunningApplication>> trayOwners(
-      const std::vector<std::shared_ptr<RunningApplication>>& listed) const;
+  // One application per listed item (see TrayItemApplication).
+  std::vector<std::shared_ptr<RunningApplication>> trayOwners() const;
 
   Workspace& inner_;
   const TrayItemSource& source_;

@@ -47,6 +47,22 @@ std::optional<std::filesystem::path> ProcessTable::executable(std::int32_t pid) 
   return target;
 }
 
+std::optional<std::vector<std::string>> ProcessTable::commandLine(std::int32_t pid) const {
+  const auto text = FileContents::read(root_ / std::to_string(pid) / "cmdline");
+  if (!text || text->empty()) {
+    return std::nullopt;
+  }
+  // The words end with a NUL each.
+  std::vector<std::string> words;
+  std::size_t start = 0;
+  while (start < text->size()) {
+    const std::size_t end = std::min(text->find('\0', start), text->size());
+    words.push_back(text->substr(start, end - start));
+    start = end + 1;
+  }
+  return words;
+}
+
 // The command name in the second field may hold spaces and parentheses, so the fields are
 // counted from the last closing parenthesis.
 std::optional<ProcessTable::Status> ProcessTable::status(std::int32_t pid) const {

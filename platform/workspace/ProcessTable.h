@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace pellora {
@@ -22,6 +23,8 @@ class ProcessTable {
   std::vector<std::int32_t> processIdentifiers() const;
   // The file the process runs.
   std::optional<std::filesystem::path> executable(std::int32_t pid) const;
+  // The process's command line as it was started: the program as called, then its arguments.
+  std::optional<std::vector<std::string>> commandLine(std::int32_t pid) const;
   std::optional<Status> status(std::int32_t pid) const;
 
  private:

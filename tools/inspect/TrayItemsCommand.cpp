@@ -39,8 +39,7 @@ std::vector<TrayItem> listedItems(const QDBusConnection& bus, std::ostream& err)
   return {items->begin(), items->end()};
 }
 
-Json itemJSON(const TrayItem& item, TrayIdentities& identities) {
-  const TrayIdentity identity = identities.identify(item);
+Json itemJSON(const TrayItem& item, const TrayIdentity& identity) {
   return {
       {"service", item.address.service.toStdString()},
       {"objectPath", item.address.path.toStdString()},
@@ -77,8 +76,10 @@ int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
         std::make_shared<DesktopEntryIndex>(DesktopEntryIndex::defaultDataFolders(),
                                             DesktopEntryIndex::defaultLanguages()),
         ProcessTable());
-    for (const TrayItem& item : listedItems(bus, err)) {
-      items.push_back(itemJSON(item, identities));
+    const std::vector<TrayItem> read = listedItems(bus, err);
+    const auto identified = identities.identify(read);
+    for (std::size_t index = 0; index < read.size(); ++index) {
+      items.push_back(itemJSON(read[index], identified[index]));
     }
   }
   out << items.dump(2) << "\n";

@@ -102,7 +102,16 @@ void QMenuTrayMenuPresenter::popUp(DBusMenuClient& client, const DBusMenuItem& r
   menu->setAttribute(Qt::WA_DeleteOnClose);
   fill(*menu, root, client);
   open_ = menu;
+  openClient_ = &client;
   menu->popup(at);
+}
+
+void QMenuTrayMenuPresenter::update(DBusMenuClient& client, const DBusMenuItem& root) {
+  if (!open_ || openClient_ != &client) {
+    return;
+  }
+  open_->clear();
+  fill(*open_, root, client);
 }
 
 }  // namespace pellora

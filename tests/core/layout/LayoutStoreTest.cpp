@@ -418,6 +418,30 @@ TEST_F(LayoutStoreTest, FirstSeenItemsFillSixLargeCardsInMenuBarOrderAndAreWritt
   EXPECT_EQ(scheduler.syncTasks, 1) << "nothing new, nothing written";
 }
 
+TEST_F(LayoutStoreTest, TransientItemsArePlacedButWrittenOnlyOnceTheUserPlacesThem) {
+  auto store = makeStore();
+  std::vector<MenuBarAppItem> items{item("com.example.a", "A", 1)};
+  // Identities of a program that changes them on every read.
+  for (int i = 0; i < 20; ++i) {
+    items.push_back(item("/usr/bin/restless#id-" + std::to_string(i), "Restless", 9999));
+    items.back().isTransient = true;
+  }
+  const auto result = store->applyLayout(items);
+  ASSERT_EQ(result.size(), 21u);
+  EXPECT_EQ(result.front().bundleIdentifier, "com.example.a");
+  EXPECT_EQ(result.back().placement, ItemPlacement::circleButton);
+  EXPECT_LT(result[1].sortOrder, result[2].sortOrder);
+  store->flush();
+  const UserLayoutConfig written = *onDisk();
+  EXPECT_EQ(written.placements.size(), 1u);
+  EXPECT_EQ(written.sortOrders.size(), 1u);
+
+  store->setPlacement(ItemPlacement::hidden, "/usr/bin/restless#id-3");
+  store->flush();
+  EXPECT_EQ(onDisk()->placements.at("/usr/bin/restless#id-3"), ItemPlacement::hidden);
+  EXPECT_EQ(store->applyLayout({items[4]}).front().placement, ItemPlacement::hidden);
+}
+
 TEST_F(LayoutStoreTest, StoredLargeCardsCountEvenForApplicationsThatAreGone) {
   UserLayoutConfig saved;
   for (int i = 0; i < 6; ++i) {

@@ -8,4 +8,5 @@ add_dependencies(${PELLORA_SUITE} pellora_test_tray_item pellora_test_qt_tray_ic
 target_compile_definitions(${PELLORA_SUITE} PRIVATE
   PELLORA_TEST_TRAY_ITEM="$<TARGET_FILE:pellora_test_tray_item>"
   PELLORA_TEST_QT_TRAY_ICON="$<TARGET_FILE:pellora_test_qt_tray_icon>"
-  PELLORA_INSPECT_PROGRAM="$<TARGET_FILE:pellora-inspect>")
+  PELLORA_INSPECT_PROGRAM="$<TARGET_FILE:pellora-inspect>"
+  PELLORA_TEST_AYATANA_ITEM="${CMAKE_CURRENT_LIST_DIR}/programs/ayatana_tray_item.py")

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 
 // Before Qt: Qt's keyword macros would rewrite names in the core headers.
 #include "core/icons/IconCache.h"
@@ -69,22 +70,88 @@ class TrayApplicationIconSourceTest : public TrayBusFixture {
                   "\nStartupWMClass=" + windowClass + "\nIcon=" + icon + "\n");
   }
 
-  std::unique_ptr<ChildProcess> startListed(const std::vector<std::string>& options) {
-    auto item = startRawItem(options);
+  // An entry is matched only to a program it starts: `program` names the one the item runs.
+  std::unique_ptr<ChildProcess> startListed(const std::vector<std::string>& options,
+                                            const std::string& program = {}) {
+    auto item = startRawItem(options, program);
     EXPECT_TRUE(waitFor(appearanceDeadline, [&] { return itemOf(item->pid()).has_value(); }));
     return item;
   }
 
   TemporaryDirectory data_;
+  // The identifier the item of process `pid` is listed under.
+  std::string bundleOf(pid_t pid) {
+    const auto items = source_->snapshot();
+    const auto identities = identities_->identify(*items);
+    for (std::size_t index = 0; index < items->size(); ++index) {
+      if ((*items)[index].ownerProcessIdentifier == pid) {
+        return identities[index].bundleIdentifier;
+      }
+    }
+    return {};
+  }
+
   std::unique_ptr<TrayIdentities> identities_;
   std::shared_ptr<FakeApplicationIconSource> inner_;
   std::unique_ptr<TrayApplicationIconSource> icons_;
 };
 
+TEST_F(TrayApplicationIconSourceTest, AnItemShowsItsOwnLiveIconAndAttentionIconBeforeItsEntrys) {
+  writeSquare(data_ / "icons/hicolor/64x64/apps/entry-icon.png", 64, kYellow);
+  writeEntry("org.example.Live", "live-item", "entry-icon");
+  struct Case {
+    const char* name;
+    std::vector<std::string> options;
+    std::uint32_t before;
+    std::uint32_t afterNewIcon;
+  };
+  const Case cases[] = {
+      {"its own picture, live", {"--pixmap", "changing"}, kRed, kBlue},
+      {"attention icon while it needs attention",
+       {"--pixmap", "changing", "--attention", "--status", "NeedsAttention"},
+       kGreen,
+       kGreen},
+      {"no attention icon while active", {"--pixmap", "changing", "--attention"}, kRed, kBlue},
+      {"the entry's icon when it shows none", {"--icon-name", ""}, kYellow, kYellow},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> options{"--id", "live-item", "--icon-name", "not-installed"};
+    options.insert(options.end(), c.options.begin(), c.options.end());
+    auto item = startListed(options, "org.example.Live");
+    ASSERT_EQ(bundleOf(item->pid()), "org.example.Live");
+    const auto icon = [&] {
+      return centreOf(IconCache::decodeRasterCGImage(*icons_, "org.example.Live", std::nullopt));
+    };
+    EXPECT_EQ(icon(), c.before) << std::hex << icon();
+    const auto pixmapsBefore = itemOf(item->pid())->properties.iconPixmaps;
+    item->sendSignal(SIGHUP);
+    if (c.before != c.afterNewIcon) {
+      ASSERT_TRUE(waitFor(appearanceDeadline, [&] {
+        return itemOf(item->pid())->properties.iconPixmaps != pixmapsBefore;
+      }));
+    }
+    EXPECT_EQ(icon(), c.afterNewIcon) << std::hex << icon();
+    item.reset();
+    ASSERT_TRUE(waitFor(appearanceDeadline, [&] { return source_->snapshot()->empty(); }));
+  }
+}
+
+TEST_F(TrayApplicationIconSourceTest, TheToolkitsTrayIconIsShownInItsCurrentColour) {
+  auto client = startQtTrayIcon(false);
+  ASSERT_TRUE(waitFor(appearanceDeadline, [&] { return itemOf(client->pid()).has_value(); }));
+  const std::string bundle = bundleOf(client->pid());
+  const auto colour = [&] { return centreOf(icons_->runningApplicationIcon(bundle, kPixels)); };
+  EXPECT_EQ(colour(), kRed) << std::hex << colour();
+  source_->activate(itemOf(client->pid())->address, 0, 0);  // it turns blue
+  EXPECT_TRUE(waitFor(startDeadline, [&] { return colour() == kBlue; })) << std::hex << colour();
+}
+
 TEST_F(TrayApplicationIconSourceTest,
        AnOwnerWithADesktopEntryShowsTheEntrysThemeIconNearestInSize) {
   writeEntry("org.example.Notes", "notes-item", "notes");
-  auto item = startListed({"--id", "notes-item", "--pixmap", "sizes"});
+  // An item that shows no icon of its own.
+  auto item = startListed({"--id", "notes-item", "--icon-name", ""}, "org.example.Notes");
   const auto location = icons_->applicationURL("org.example.Notes");
   EXPECT_EQ(location, data_ / "applications/org.example.Notes.desktop");
   // As the icon cache draws it off the main queue: through the location.
@@ -121,8 +188,9 @@ TEST_P(TrayIconFallbackTest, TheFirstIconThatCanBeFoundIsShown) {
   if (c.entryIcon) {
     writeEntry("org.example.Fallback", "fallback-item", c.entryIcon);
   }
-  auto item = startListed(options);
-  const std::string bundle = c.entryIcon ? "org.example.Fallback" : "fallback-item";
+  auto item = startListed(options, c.entryIcon ? "org.example.Fallback" : "");
+  const std::string bundle = bundleOf(item->pid());
+  EXPECT_EQ(bundle == "org.example.Fallback", c.entryIcon != nullptr) << bundle;
   const auto icon = c.entryIcon ? IconCache::decodeRasterCGImage(*icons_, bundle, std::nullopt)
                                 : icons_->runningApplicationIcon(bundle, kPixels);
   EXPECT_EQ(centreOf(icon), c.expected) << std::hex << centreOf(icon);
@@ -178,17 +246,18 @@ TEST_F(TrayApplicationIconSourceTest, EverythingElseIsTheWrappedSources) {
   EXPECT_EQ(centreOf(icons_->iconForFile("/Applications/Other.app", kPixels)), kInnerColour);
   EXPECT_EQ(centreOf(icons_->runningApplicationIcon("org.example.Other", kPixels)), kInnerColour);
   EXPECT_EQ(inner_->runningIconRequests(), std::vector<std::string>{"org.example.Other"});
-  EXPECT_EQ(centreOf(icons_->runningApplicationIcon("listed-item", kPixels)), kGreen);
+  EXPECT_EQ(centreOf(icons_->runningApplicationIcon(bundleOf(item->pid()), kPixels)), kGreen);
 }
 
 TEST_F(TrayApplicationIconSourceTest, AnOwnerThatLeftIsNoLongerAnswered) {
   auto item = startListed({"--id", "leaving-item", "--pixmap", "sizes"});
-  ASSERT_EQ(centreOf(icons_->runningApplicationIcon("leaving-item", kPixels)), kGreen);
+  const std::string bundle = bundleOf(item->pid());
+  ASSERT_EQ(centreOf(icons_->runningApplicationIcon(bundle, kPixels)), kGreen);
   const pid_t pid = item->pid();
   item.reset();
   ASSERT_TRUE(waitFor(appearanceDeadline, [&] { return !itemOf(pid).has_value(); }));
-  EXPECT_EQ(icons_->runningApplicationIcon("leaving-item", kPixels), std::nullopt);
-  EXPECT_EQ(inner_->runningIconRequests(), std::vector<std::string>{"leaving-item"});
+  EXPECT_EQ(icons_->runningApplicationIcon(bundle, kPixels), std::nullopt);
+  EXPECT_EQ(inner_->runningIconRequests(), std::vector<std::string>{bundle});
 }
 
 }  // namespace

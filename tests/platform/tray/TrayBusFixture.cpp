@@ -50,13 +50,26 @@ bool TrayBusFixture::waitFor(double seconds, const std::function<bool()>& condit
   return true;
 }
 
-std::unique_ptr<ChildProcess> TrayBusFixture::startRawItem(
-    const std::vector<std::string>& options) {
+std::unique_ptr<ChildProcess> TrayBusFixture::startRawItem(const std::vector<std::string>& options,
+                                                           const std::string& program) {
+  std::filesystem::path executable = PELLORA_TEST_TRAY_ITEM;
+  if (!program.empty()) {
+    const auto copy = directory_ / "bin" / program;
+    std::filesystem::create_directories(copy.parent_path());
+    if (!std::filesystem::exists(copy)) {
+      std::error_code error;
+      std::filesystem::create_hard_link(executable, copy, error);
+      if (error) {
+        std::filesystem::copy_file(executable, copy);
+      }
+    }
+    executable = copy;
+  }
   std::vector<std::string> arguments{"--events", eventsFile().string()};
   arguments.insert(arguments.end(), options.begin(), options.end());
   // Items of one test share the events file: this one is ready when one more says so.
   const std::size_t readyBefore = readyCount();
-  auto child = std::make_unique<ChildProcess>(PELLORA_TEST_TRAY_ITEM, arguments,
+  auto child = std::make_unique<ChildProcess>(executable.string(), arguments,
                                               std::vector{bus_.environmentEntry()});
   EXPECT_TRUE(waitFor(startDeadline, [&] { return readyCount() > readyBefore; }));
   return child;
@@ -79,6 +92,24 @@ std::unique_ptr<ChildProcess> TrayBusFixture::startQtTrayIcon(bool withMenu) {
                                "DISPLAY=" + xvfb_->display()});
   EXPECT_TRUE(waitFor(startDeadline, [&] { return readyCount() > readyBefore; }))
       << (events().empty() ? std::string("no events") : events().front());
+  return child;
+}
+
+std::unique_ptr<ChildProcess> TrayBusFixture::startAyatanaItem(const std::string& id,
+                                                               const std::string& title,
+                                                               const std::string& script) {
+  if (!xvfb_) {
+    xvfb_ = std::make_unique<XvfbServer>();
+  }
+  EXPECT_TRUE(xvfb_->running()) << xvfb_->failure();
+  const std::size_t readyBefore = readyCount();
+  auto child = std::make_unique<ChildProcess>(
+      "/usr/bin/python3",
+      std::vector<std::string>{script.empty() ? PELLORA_TEST_AYATANA_ITEM : script,
+                               eventsFile().string(), id, title},
+      std::vector<std::string>{bus_.environmentEntry(), "DISPLAY=" + xvfb_->display(),
+                               "GDK_BACKEND=x11"});
+  EXPECT_TRUE(waitFor(startDeadline, [&] { return readyCount() > readyBefore; }));
   return child;
 }
 

@@ -34,9 +34,15 @@ class TrayBusFixture : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
-  // Starts the raw test item with these options and waits until it has registered.
-  std::unique_ptr<ChildProcess> startRawItem(const std::vector<std::string>& options);
+  // Starts the raw test item with these options and waits until it has registered; `program`
+  // names the copy of it that runs, for tests that tell programs apart by their executable.
+  std::unique_ptr<ChildProcess> startRawItem(const std::vector<std::string>& options,
+                                             const std::string& program = {});
   std::unique_ptr<ChildProcess> startQtTrayIcon(bool withMenu);
+  // A libayatana-appindicator item run by Python (`script`, default the test's own, is run by
+  // the system's python3), on an X server of its own.
+  std::unique_ptr<ChildProcess> startAyatanaItem(const std::string& id, const std::string& title,
+                                                 const std::string& script = {});
   // The listed item served by process `pid`, or nothing.
   std::optional<TrayItem> itemOf(pid_t pid) const;
   std::vector<std::string> events() const;

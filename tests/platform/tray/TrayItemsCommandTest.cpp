@@ -33,9 +33,10 @@ using TrayItemsCommandTest = TrayBusFixture;
 
 TEST_F(TrayItemsCommandTest, ListsTheItemsOfTheWatcherWithTheirDesktopEntry) {
   TemporaryDirectory scratch;
-  writeFile(scratch / "data/applications/org.example.Raw.desktop",
-            "[Desktop Entry]\nType=Application\nName=Raw\nExec=true\nStartupWMClass=raw-tool\n");
-  auto item = startRawItem({"--id", "raw-tool", "--title", "Raw Tool"});
+  writeFile(
+      scratch / "data/applications/org.example.Raw.desktop",
+      "[Desktop Entry]\nType=Application\nName=Raw\nExec=raw-tool\nStartupWMClass=raw-tool\n");
+  auto item = startRawItem({"--id", "raw-tool", "--title", "Raw Tool"}, "raw-tool");
   ASSERT_TRUE(waitFor(appearanceDeadline, [&] { return itemOf(item->pid()).has_value(); }));
   const auto [out, err] = inspectTrayItems(bus_.environmentEntry(), scratch);
   const Json items = Json::parse(out);

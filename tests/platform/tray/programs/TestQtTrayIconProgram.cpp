@@ -1,7 +1,8 @@
 // A tray icon made with the toolkit's own QSystemTrayIcon: a real client of the protocol that
 // this project did not write. Arguments: EVENTS_FILE [--menu]. Appends "ready" once the icon is
 // shown, "activated N" for each activation (N = QSystemTrayIcon::ActivationReason) and
-// "triggered LABEL" for a chosen menu action.
+// "triggered LABEL" for a chosen menu action. Its icon is red, and turns blue on the first
+// activation (a live state, as a network or mail icon has).
 #include <QApplication>
 #include <QFile>
 #include <QMenu>
@@ -38,7 +39,10 @@ int main(int argc, char** argv) {
     icon.setContextMenu(&menu);
   }
   QObject::connect(&icon, &QSystemTrayIcon::activated,
-                   [events](QSystemTrayIcon::ActivationReason reason) {
+                   [events, &icon](QSystemTrayIcon::ActivationReason reason) {
+                     QPixmap blue(16, 16);
+                     blue.fill(Qt::blue);
+                     icon.setIcon(QIcon(blue));
                      record(events, QString("activated %1").arg(int(reason)));
                    });
   icon.show();

@@ -21,8 +21,18 @@
 //   --reads fail         answer every property read with an error
 //   --flood N            SIGUSR1 emits NewTitle N times in a row instead of once
 //   --squat              own the watcher's name without serving it, and publish no item
+//   --second-id ID       also serve a second item with this id and title at
+//                        /StatusNotifierItem/2, registered by path; its calls go to FILE-second
+//   --restless-id        answer every read of the id with a new one
+//   --item-is-menu       say the item is only a menu
+//   --revision-restarts  the menu's revision counter starts again at 1 after a click (as after
+//                        the exporter restarted)
+//   --properties-updated a click is announced by ItemsPropertiesUpdated, not LayoutUpdated
+//   --status S           the item's status (default Active)
+//   --attention          a green attention icon (a 22x22 pixmap)
 // SIGUSR1 changes the title and emits NewTitle; SIGUSR2 changes the label and emits
-// XAyatanaNewLabel. It quits on SIGTERM without unregistering, as crashing clients do.
+// XAyatanaNewLabel; SIGHUP changes the icon (the pixmap's colour) and emits NewIcon. It quits on
+// SIGTERM without unregistering, as crashing clients do.
 #include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -38,6 +48,8 @@
 #include <QSocketNotifier>
 #include <QTextStream>
 #include <QTimer>
+
+#include <memory>
 
 namespace {
 
@@ -67,12 +79,43 @@ struct MenuNode {
   QList<MenuNode> children;
 };
 
+// The changed properties of one entry, and the names of one entry's properties removed.
+struct EntryProperties {
+  int id = 0;
+  QVariantMap properties;
+};
+struct RemovedProperties {
+  int id = 0;
+  QStringList names;
+};
+
 }  // namespace
 
 Q_DECLARE_METATYPE(Pixmap)
 Q_DECLARE_METATYPE(MenuNode)
+Q_DECLARE_METATYPE(EntryProperties)
+Q_DECLARE_METATYPE(RemovedProperties)
 
 namespace {
+
+QDBusArgument& operator<<(QDBusArgument& argument, const EntryProperties& entry) {
+  argument.beginStructure();
+  argument << entry.id << entry.properties;
+  argument.endStructure();
+  return argument;
+}
+const QDBusArgument& operator>>(const QDBusArgument& argument, EntryProperties&) {
+  return argument;
+}
+QDBusArgument& operator<<(QDBusArgument& argument, const RemovedProperties& entry) {
+  argument.beginStructure();
+  argument << entry.id << entry.names;
+  argument.endStructure();
+  return argument;
+}
+const QDBusArgument& operator>>(const QDBusArgument& argument, RemovedProperties&) {
+  return argument;
+}
 
 QDBusArgument& operator<<(QDBusArgument& argument, const MenuNode& node) {
   argument.beginStructure();
@@ -137,6 +180,10 @@ class Item final : public QDBusVirtualObject {
       emitSignal(connection, "NewTitle", {});
     }
   }
+  void changeIcon(const QDBusConnection& connection) {
+    ++iconChanges_;
+    emitSignal(connection, "NewIcon", {});
+  }
   void changeLabel(const QDBusConnection& connection) {
     label_ += "+";
     emitSignal(connection, "XAyatanaNewLabel", {label_, QString()});
@@ -191,6 +238,11 @@ class Item final : public QDBusVirtualObject {
     if (kind == "large") {
       return QVariant::fromValue(Pixmaps{square(512, "\xff\xff\x00\x00")});
     }
+    if (kind == "changing") {
+      // Red, then blue after each change, and so on.
+      return QVariant::fromValue(
+          Pixmaps{square(22, iconChanges_ % 2 == 0 ? "\xff\xff\x00\x00" : "\xff\x00\x00\xff")});
+    }
     if (kind == "sizes") {
       return QVariant::fromValue(Pixmaps{square(16, "\xff\xff\x00\x00"),
                                          square(64, "\xff\x00\xff\x00"),
@@ -200,14 +252,16 @@ class Item final : public QDBusVirtualObject {
   }
 
   QVariantMap all() const {
-    QVariantMap values{{"Id", options_.value("--id", "raw-item")},
+    const QString id = options_.contains("--restless-id") ? QString("restless-%1").arg(++reads_)
+                                                          : options_.value("--id", "raw-item");
+    QVariantMap values{{"Id", id},
                        {"Title", title_},
                        {"Category", "ApplicationStatus"},
-                       {"Status", "Active"},
+                       {"Status", options_.value("--status", "Active")},
                        {"IconName", options_.value("--icon-name", "dialog-information")},
                        {"IconThemePath", options_.value("--icon-theme-path")},
                        {"IconPixmap", pixmapValue()},
-                       {"ItemIsMenu", false}};
+                       {"ItemIsMenu", options_.contains("--item-is-menu")}};
     if (!label_.isEmpty()) {
       values.insert("XAyatanaLabel", label_);
     }
@@ -216,6 +270,10 @@ class Item final : public QDBusVirtualObject {
       values.insert("Menu", QVariant::fromValue(QDBusObjectPath("/Menu")));
     } else if (menuKind == "none") {
       values.insert("Menu", QVariant::fromValue(QDBusObjectPath("/NO_DBUSMENU")));
+    }
+    if (options_.contains("--attention")) {
+      values.insert("AttentionIconPixmap",
+                    QVariant::fromValue(Pixmaps{square(22, "\xff\x00\xff\x00")}));
     }
     if (options_.contains("--bytes-title")) {
       values.insert("Title", QByteArray::fromHex(options_.value("--bytes-title").toLatin1()));
@@ -304,11 +362,20 @@ class Item final : public QDBusVirtualObject {
       record(QString("Event %1 %2").arg(id).arg(arguments.value(1).toString()));
       if (id == 1 && arguments.value(1).toString() == "clicked") {
         checked_ = !checked_;
-        ++revision_;
-        auto updated =
-            QDBusMessage::createSignal("/Menu", "com.canonical.dbusmenu", "LayoutUpdated");
-        updated << uint(revision_) << 0;
-        connection.send(updated);
+        revision_ = options_.contains("--revision-restarts") ? 1 : revision_ + 1;
+        if (options_.contains("--properties-updated")) {
+          auto updated = QDBusMessage::createSignal("/Menu", "com.canonical.dbusmenu",
+                                                    "ItemsPropertiesUpdated");
+          const MenuNode toggle = layout().children.front();
+          updated << QVariant::fromValue(QList<EntryProperties>{{toggle.id, toggle.properties}})
+                  << QVariant::fromValue(QList<RemovedProperties>{});
+          connection.send(updated);
+        } else {
+          auto updated =
+              QDBusMessage::createSignal("/Menu", "com.canonical.dbusmenu", "LayoutUpdated");
+          updated << uint(revision_) << 0;
+          connection.send(updated);
+        }
       }
       connection.send(message.createReply());
       return true;
@@ -319,6 +386,8 @@ class Item final : public QDBusVirtualObject {
   QMap<QString, QString> options_;
   QString title_;
   QString label_;
+  int iconChanges_ = 0;
+  mutable int reads_ = 0;
   bool filled_ = false;
   bool checked_ = false;
   int revision_ = 1;
@@ -347,6 +416,10 @@ int main(int argc, char** argv) {
   qDBusRegisterMetaType<Pixmap>();
   qDBusRegisterMetaType<Pixmaps>();
   qDBusRegisterMetaType<MenuNode>();
+  qDBusRegisterMetaType<EntryProperties>();
+  qDBusRegisterMetaType<QList<EntryProperties>>();
+  qDBusRegisterMetaType<RemovedProperties>();
+  qDBusRegisterMetaType<QList<RemovedProperties>>();
   QMap<QString, QString> options;
   const QStringList arguments = application.arguments();
   for (qsizetype index = 1; index < arguments.size(); ++index) {
@@ -377,11 +450,18 @@ int main(int argc, char** argv) {
   socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe);
   signal(SIGUSR1, onSignal);
   signal(SIGUSR2, onSignal);
+  signal(SIGHUP, onSignal);
   QSocketNotifier notifier(signalPipe[0], QSocketNotifier::Read);
   QObject::connect(&notifier, &QSocketNotifier::activated, [&] {
     char byte = 0;
     if (read(signalPipe[0], &byte, 1) == 1) {
-      byte == SIGUSR1 ? item.changeTitle(connection) : item.changeLabel(connection);
+      if (byte == SIGUSR1) {
+        item.changeTitle(connection);
+      } else if (byte == SIGUSR2) {
+        item.changeLabel(connection);
+      } else {
+        item.changeIcon(connection);
+      }
     }
   });
 
@@ -389,6 +469,17 @@ int main(int argc, char** argv) {
   const int repeat = options.value("--repeat", "1").toInt();
   for (int time = 0; kind != "none" && time < repeat; ++time) {
     registerWith(connection, kind, name, path);
+  }
+  std::unique_ptr<Item> second;
+  if (options.contains("--second-id")) {
+    QMap<QString, QString> secondOptions = options;
+    secondOptions.insert("--id", options.value("--second-id"));
+    secondOptions.insert("--title", options.value("--second-id"));
+    secondOptions.insert("--path", "/StatusNotifierItem/2");
+    secondOptions.insert("--events", options.value("--events") + "-second");
+    second = std::make_unique<Item>(secondOptions);
+    connection.registerVirtualObject("/StatusNotifierItem/2", second.get());
+    registerWith(connection, "path", name, "/StatusNotifierItem/2");
   }
   QFile ready(options.value("--events"));
   if (ready.open(QIODevice::Append | QIODevice::Text)) {
