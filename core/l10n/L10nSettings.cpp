@@ -499,56 +499,56 @@ std::string L10n::startAtLoginRemoveFailed(std::string_view detail) const {
             .fr = "Impossible de désactiver le lancement à l'ouverture de session : ",
             .de = "Start beim Anmelden konnte nicht ausgeschaltet werden: "},
            detail, {});
-  std::string L10n::statusItemHidden() const {
-    return t({.zhHans = "状态图标未显示：没有托盘",
-              .zhHant = "狀態圖示未顯示：沒有系統匣",
-              .en = "Status icon not shown: no tray",
-              .ko = "상태 아이콘 표시 안 됨: 트레이 없음",
-              .fr = "Icône d'état masquée : aucun tray",
-              .de = "Statussymbol nicht sichtbar: kein Tray"});
-  }
+}
 
-  std::string L10n::statusItemHiddenReason() const {
-    return t({.zhHans =
-                  "此桌面没有显示托盘图标的面板，因此 Pellora 的状态图标不会显示。再次启动 Pellora "
-                  "即可打开面板。",
-              .zhHant = "此桌面沒有顯示系統匣圖示的面板，因此 Pellora 的狀態圖示不會顯示。再次啟動 "
-                        "Pellora 即可開啟面板。",
-              .en = "No panel on this desktop shows tray icons, so Pellora's status icon is not "
-                    "shown. Start Pellora again to open the panel.",
-              .ko = "이 데스크톱에는 트레이 아이콘을 표시하는 패널이 없어 Pellora 상태 아이콘이 "
-                    "보이지 않습니다. Pellora를 다시 실행하면 패널이 열립니다.",
-              .fr = "Aucun panneau de ce bureau n'affiche les icônes du tray : l'icône d'état de "
-                    "Pellora n'est pas visible. Relancez Pellora pour ouvrir le panneau.",
-              .de =
-                  "Keine Leiste dieses Desktops zeigt Tray-Symbole, daher ist das Statussymbol von "
+std::string L10n::statusItemHidden() const {
+  return t({.zhHans = "状态图标未显示：没有托盘",
+            .zhHant = "狀態圖示未顯示：沒有系統匣",
+            .en = "Status icon not shown: no tray",
+            .ko = "상태 아이콘 표시 안 됨: 트레이 없음",
+            .fr = "Icône d'état masquée : aucun tray",
+            .de = "Statussymbol nicht sichtbar: kein Tray"});
+}
+
+std::string L10n::statusItemHiddenReason() const {
+  return t({.zhHans =
+                "此桌面没有显示托盘图标的面板，因此 Pellora 的状态图标不会显示。再次启动 Pellora "
+                "即可打开面板。",
+            .zhHant = "此桌面沒有顯示系統匣圖示的面板，因此 Pellora 的狀態圖示不會顯示。再次啟動 "
+                      "Pellora 即可開啟面板。",
+            .en = "No panel on this desktop shows tray icons, so Pellora's status icon is not "
+                  "shown. Start Pellora again to open the panel.",
+            .ko = "이 데스크톱에는 트레이 아이콘을 표시하는 패널이 없어 Pellora 상태 아이콘이 "
+                  "보이지 않습니다. Pellora를 다시 실행하면 패널이 열립니다.",
+            .fr = "Aucun panneau de ce bureau n'affiche les icônes du tray : l'icône d'état de "
+                  "Pellora n'est pas visible. Relancez Pellora pour ouvrir le panneau.",
+            .de = "Keine Leiste dieses Desktops zeigt Tray-Symbole, daher ist das Statussymbol von "
                   "Pellora nicht sichtbar. Starten Sie Pellora erneut, um das Panel zu öffnen."});
-  }
+}
 
-  std::string L10n::hotKeyUnavailableDesc() const {
-    return t(
-        {.zhHans = "此桌面不提供全局快捷键：请在桌面的键盘设置中为命令“Pellora --toggle-panel”"
-                   "绑定按键",
-         .zhHant = "此桌面不提供全域快速鍵：請在桌面的鍵盤設定中為指令「Pellora --toggle-panel」"
-                   "綁定按鍵",
-         .en = "This desktop gives Pellora no global shortcut: bind a key to the command "
-               "\u201cPellora --toggle-panel\u201d in its keyboard settings",
-         .ko = "이 데스크톱은 전역 단축키를 제공하지 않습니다. 키보드 설정에서 "
-               "\u201cPellora --toggle-panel\u201d 명령에 키를 지정하세요",
-         .fr = "Ce bureau n'offre pas de raccourci global : associez une touche à la commande "
-               "\u00ab Pellora --toggle-panel \u00bb dans ses réglages du clavier",
-         .de =
-             "Dieser Desktop bietet keinen globalen Kurzbefehl: Weisen Sie in seinen "
+std::string L10n::hotKeyUnavailableDesc() const {
+  return t(
+      {.zhHans = "此桌面不提供全局快捷键：请在桌面的键盘设置中为命令“Pellora --toggle-panel”"
+                 "绑定按键",
+       .zhHant = "此桌面不提供全域快速鍵：請在桌面的鍵盤設定中為指令「Pellora --toggle-panel」"
+                 "綁定按鍵",
+       .en = "This desktop gives Pellora no global shortcut: bind a key to the command "
+             "\u201cPellora --toggle-panel\u201d in its keyboard settings",
+       .ko = "이 데스크톱은 전역 단축키를 제공하지 않습니다. 키보드 설정에서 "
+             "\u201cPellora --toggle-panel\u201d 명령에 키를 지정하세요",
+       .fr = "Ce bureau n'offre pas de raccourci global : associez une touche à la commande "
+             "\u00ab Pellora --toggle-panel \u00bb dans ses réglages du clavier",
+       .de = "Dieser Desktop bietet keinen globalen Kurzbefehl: Weisen Sie in seinen "
              "Tastatureinstellungen dem Befehl \u201ePellora --toggle-panel\u201c eine Taste zu"});
-  }
+}
 
-  std::string L10n::hotKeyPortalDescription() const {
-    return t({.zhHans = "打开或关闭 Pellora 面板",
-              .zhHant = "開啟或關閉 Pellora 面板",
-              .en = "Open or close the Pellora panel",
-              .ko = "Pellora 패널 열기 또는 닫기",
-              .fr = "Ouvrir ou fermer le panneau Pellora",
-              .de = "Pellora-Panel öffnen oder schließen"});
-  }
+std::string L10n::hotKeyPortalDescription() const {
+  return t({.zhHans = "打开或关闭 Pellora 面板",
+            .zhHant = "開啟或關閉 Pellora 面板",
+            .en = "Open or close the Pellora panel",
+            .ko = "Pellora 패널 열기 또는 닫기",
+            .fr = "Ouvrir ou fermer le panneau Pellora",
+            .de = "Pellora-Panel öffnen oder schließen"});
+}
 
 }  // namespace pellora
