@@ -48,7 +48,10 @@ std::optional<std::filesystem::path> ProcessTable::executable(std::int32_t pid) 
 }
 
 std::optional<std::vector<std::string>> ProcessTable::commandLine(std::int32_t pid) const {
-  const auto text = FileContents::read(root_ / std::to_string(pid) / "cmdline");
+  // The kernel's usual limit on a command line (ARG_MAX); longer text is no process's.
+  constexpr std::size_t kMaximumCommandLineBytes = 2 * 1024 * 1024;
+  const auto text =
+      FileContents::read(root_ / std::to_string(pid) / "cmdline", kMaximumCommandLineBytes);
   if (!text || text->empty()) {
     return std::nullopt;
   }
