@@ -7,8 +7,10 @@ namespace pellora {
 // reachable by later starts) or hands its request to the instance that runs and ends.
 class ApplicationLaunch {
  public:
-  // How long a later start waits for a starting instance to become reachable.
-  static constexpr double kHandOverSeconds = 5;
+  // How long a later start waits for a starting instance to become reachable: the instance
+  // listens once its graph is built, which a loaded machine may take seconds for. A running
+  // instance answers at once.
+  static constexpr double kHandOverSeconds = 20;
 
   // The exit status: 0 after a run or a handed-over request; 1 when the running instance could
   // not be reached; 2 for a usage error. `argc` and `argv` must live as long as the program.

@@ -101,9 +101,10 @@ class ApplicationGraphTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(bus_.isRunning()) << "dbus-daemon could not be started";
+    // The entry starts the item's own program: only such an entry may name a tray item.
     testing::writeFile(data_ / "applications/org.example.SameList.desktop",
-                       "[Desktop Entry]\nType=Application\nName=Same List\nExec=same-list\n"
-                       "StartupWMClass=same-list-item\n");
+                       std::string("[Desktop Entry]\nType=Application\nName=Same List\nExec=") +
+                           PELLORA_TEST_TRAY_ITEM + "\nStartupWMClass=same-list-item\n");
     // No update check reaches for the network while the test runs.
     UserLayoutConfig layout;
     layout.autoCheckUpdates = false;
