@@ -210,7 +210,6 @@ void AppDelegate::handleStatusItemClick(bool menuRequest) {
   const StatusMenu::State state{
       .isTopBarHidingEnabled = viewModel_->isTopBarHidingEnabled(),
       .isAccessibilityTrusted = viewModel_->isAccessibilityTrusted(),
-      .isRunningFromApplications = viewModel_->isRunningFromApplications(),
   };
   statusItem_->showMenu(StatusMenu::rows(state, viewModel_->L()),
                         weakOwner_.guard([this](StatusMenuAction action) { perform(action); }));
@@ -246,9 +245,6 @@ void AppDelegate::perform(StatusMenuAction action) {
       break;
     case StatusMenuAction::menuCheckAX:
       model.requestAccessibilityPermission();
-      break;
-    case StatusMenuAction::menuInstallToApps:
-      model.installToApplications();
       break;
     case StatusMenuAction::menuQuit:
       dependencies_.host.terminate();

@@ -28,10 +28,6 @@ std::vector<StatusMenuRow> rows(const State& state, const L10n& texts) {
   if (!state.isAccessibilityTrusted) {
     menu.push_back(command(texts.menuCheckAX(), menuCheckAX));
   }
-  if (!state.isRunningFromApplications) {
-    menu.push_back(separator());
-    menu.push_back(command(texts.menuInstallApps(), menuInstallToApps));
-  }
   menu.push_back(separator());
   menu.push_back(command(texts.menuQuit(), menuQuit, kQuitKey));
   return menu;

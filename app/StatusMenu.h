@@ -14,7 +14,6 @@ namespace StatusMenu {
 struct State {
   bool isTopBarHidingEnabled = false;
   bool isAccessibilityTrusted = false;
-  bool isRunningFromApplications = false;
 };
 
 inline constexpr const char* kSettingsKey = ",";

@@ -13,7 +13,6 @@ enum class StatusMenuAction {
   menuRefresh,
   menuCheckForUpdates,
   menuCheckAX,
-  menuInstallToApps,
   menuQuit,
 };
 

@@ -10,6 +10,7 @@ packages=(
   xvfb xdotool x11-utils trayer xcompmgr libxkbcommon-dev libx11-dev libxcb1-dev libxtst-dev
   libplist-dev nlohmann-json3-dev libcurl4-openssl-dev libssl-dev openssl libarchive-dev libicu-dev
   libgtest-dev libgmock-dev libbenchmark-dev zip unzip python3 dbus-daemon clang-format
+  dpkg-dev file desktop-file-utils appstream
 )
 if [ "${1:-}" = fuzz ]; then
   packages+=(clang libclang-rt-14-dev)

@@ -34,7 +34,8 @@ std::unique_ptr<ControlCenterViewModel> ViewModelFactory::make(
       .ownBundleIdentifier = ownBundleID,
       .menuBarAgentPlistURL = sources.menuBarAgentPlistURL,
       .preferredLanguages = [] { return PreferredLanguages::fromEnvironment(); },
-      .trayHosts = p.trayHosts()});
+      .trayHosts = p.trayHosts(),
+      .startAtLogin = p.startAtLogin()});
 }
 
 }  // namespace pellora

@@ -35,6 +35,7 @@ ControlCenterViewModel::ControlCenterViewModel(Services services)
                 .bundles = services_.bundles,
                 .application = services_.currentApplication,
                 .installDestination = services_.installDestination}),
+      startAtLogin_(changes, services_.startAtLogin, [this] { return settings_.L(); }),
       triggerService_(visibilityEngine(), {.accessibility = services_.accessibility,
                                            .workspace = services_.workspace,
                                            .windows = services_.windows,

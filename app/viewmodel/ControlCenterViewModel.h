@@ -16,6 +16,7 @@
 #include "app/viewmodel/MergedItemList.h"
 #include "app/viewmodel/PanelState.h"
 #include "app/viewmodel/SettingsTab.h"
+#include "app/viewmodel/StartAtLoginSetting.h"
 #include "app/viewmodel/UpdatePresenter.h"
 #include "core/base/Size.h"
 #include "core/icons/IconCache.h"
@@ -93,6 +94,9 @@ class ControlCenterViewModel {
     // Other hosts of the desktop's tray items, where the platform has them; must outlive the
     // view model.
     TrayHostPresence* trayHosts = nullptr;
+    // The desktop's start-at-login record, where the platform has one; must outlive the view
+    // model.
+    StartAtLogin* startAtLogin = nullptr;
   };
 
   // Reads the settings from the store's configuration and sets the current language. Discovers
@@ -116,6 +120,7 @@ class ControlCenterViewModel {
   PanelState panel_;
   IconBoardState board_;
   UpdatePresenter updates_;
+  StartAtLoginSetting startAtLogin_;
 
  public:
   // --- the parts, for views that need no more than one of them ---
@@ -124,6 +129,7 @@ class ControlCenterViewModel {
   IconBoardState& board() { return board_; }
   AppSettings& settings() { return settings_; }
   UpdatePresenter& updates() { return updates_; }
+  StartAtLoginSetting& startAtLogin() { return startAtLogin_; }
 
   // --- published state, in the order views know it; each property lives in its part ---
   Published<std::vector<MenuBarAppItem>>& items = itemList_.items;

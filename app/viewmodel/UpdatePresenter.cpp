@@ -49,11 +49,16 @@ void UpdatePresenter::checkForUpdates(bool silent) {
 }
 
 void UpdatePresenter::installAvailableUpdate() {
-  if (updateState().kind != UpdateState::Kind::available || !updateState().release) {
+  if (updateState().kind != UpdateState::Kind::available || !updateState().release ||
+      leavesUpdatesToPackageManager()) {
     return;
   }
   const UpdateReleaseInfo release = *updateState().release;
   updateService_.downloadAndInstall(release, updateStateHandler());
+}
+
+bool UpdatePresenter::leavesUpdatesToPackageManager() const {
+  return currentApplication_.isInstalledByPackageManager();
 }
 
 void UpdatePresenter::scheduleAutomaticUpdateCheck() {

@@ -52,8 +52,12 @@ class UpdatePresenter {
   // Asks the feed (the default one when the setting is blank) for a newer release; a silent
   // check reports only an available update.
   void checkForUpdates(bool silent = false);
-  // Downloads and installs the release `updateState` offers; nothing in any other state.
+  // Downloads and installs the release `updateState` offers; nothing in any other state, nor
+  // when the package manager owns the program's files.
   void installAvailableUpdate();
+  // Installed by the package manager, the program only announces a release (its notes and a
+  // link) and leaves the install to the package manager.
+  bool leavesUpdatesToPackageManager() const;
   // The last step of the launch: a silent check 8 seconds later, when automatic checks are on.
   void scheduleAutomaticUpdateCheck();
   std::string currentVersionString() const;

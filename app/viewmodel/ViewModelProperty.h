@@ -32,6 +32,8 @@ enum class ViewModelProperty {
   autoCheckUpdates,
   updateFeedURL,
   updateState,
+  startsAtLogin,
+  startAtLoginError,
   isPanelPresented,
   isSettingsWindowVisible,
   toastMessage,

@@ -136,6 +136,14 @@ class L10n {
   std::string updateNowButton() const;
   std::string downloadingUpdate(int percent) const;
   std::string installingUpdate() const;
+  // Installed by the package manager, the program announces updates and leaves them to it.
+  std::string updateThroughPackageManager() const;
+  std::string updateDownloadLink() const;
+  std::string toggleStartAtLoginTitle() const;
+  std::string toggleStartAtLoginDesc() const;
+  // `detail`: the file and the system's reason.
+  std::string startAtLoginWriteFailed(std::string_view detail) const;
+  std::string startAtLoginRemoveFailed(std::string_view detail) const;
 
   // Icon board (L10nBoard.cpp).
   std::string kanbanSubtitle() const;

@@ -410,4 +410,62 @@ std::string L10n::installingUpdate() const {
             .de = "Update wird geprüft & installiert, Neustart..."});
 }
 
+std::string L10n::updateThroughPackageManager() const {
+  return t({.zhHans = "Pellora 由软件包管理器安装，请用它安装新版本。",
+            .zhHant = "Pellora 由套件管理員安裝，請用它安裝新版本。",
+            .en = "Pellora was installed by the package manager: install the new version with it.",
+            .ko = "Pellora는 패키지 관리자로 설치되었습니다. 새 버전도 패키지 관리자로 설치하세요.",
+            .fr = "Pellora a été installé par le gestionnaire de paquets : installez la nouvelle "
+                  "version avec lui.",
+            .de = "Pellora wurde mit der Paketverwaltung installiert: Installieren Sie die neue "
+                  "Version damit."});
+}
+
+std::string L10n::updateDownloadLink() const {
+  return t({.zhHans = "下载",
+            .zhHant = "下載",
+            .en = "Download",
+            .ko = "다운로드",
+            .fr = "Télécharger",
+            .de = "Herunterladen"});
+}
+
+std::string L10n::toggleStartAtLoginTitle() const {
+  return t({.zhHans = "登录时启动",
+            .zhHant = "登入時啟動",
+            .en = "Start at login",
+            .ko = "로그인 시 시작",
+            .fr = "Lancer à l'ouverture de session",
+            .de = "Beim Anmelden starten"});
+}
+
+std::string L10n::toggleStartAtLoginDesc() const {
+  return t({.zhHans = "登录桌面时自动启动 Pellora",
+            .zhHant = "登入桌面時自動啟動 Pellora",
+            .en = "Starts Pellora when you log in to the desktop",
+            .ko = "데스크톱에 로그인하면 Pellora를 시작합니다",
+            .fr = "Lance Pellora à l'ouverture de votre session",
+            .de = "Startet Pellora, wenn Sie sich am Desktop anmelden"});
+}
+
+std::string L10n::startAtLoginWriteFailed(std::string_view detail) const {
+  return t({.zhHans = "无法开启登录时启动：",
+            .zhHant = "無法開啟登入時啟動：",
+            .en = "Could not turn on start at login: ",
+            .ko = "로그인 시 시작을 켤 수 없습니다: ",
+            .fr = "Impossible d'activer le lancement à l'ouverture de session : ",
+            .de = "Start beim Anmelden konnte nicht eingeschaltet werden: "},
+           detail, {});
+}
+
+std::string L10n::startAtLoginRemoveFailed(std::string_view detail) const {
+  return t({.zhHans = "无法关闭登录时启动：",
+            .zhHant = "無法關閉登入時啟動：",
+            .en = "Could not turn off start at login: ",
+            .ko = "로그인 시 시작을 끌 수 없습니다: ",
+            .fr = "Impossible de désactiver le lancement à l'ouverture de session : ",
+            .de = "Start beim Anmelden konnte nicht ausgeschaltet werden: "},
+           detail, {});
+}
+
 }  // namespace pellora

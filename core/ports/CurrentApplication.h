@@ -18,6 +18,9 @@ class CurrentApplication {
   virtual std::filesystem::path bundlePath() const = 0;
   // The bundle's "CFBundleShortVersionString" when it is a text.
   virtual std::optional<std::string> shortVersionString() const = 0;
+  // True when the system's package manager owns the bundle's files: the program must then leave
+  // them alone, updates included.
+  virtual bool isInstalledByPackageManager() const = 0;
   virtual int processIdentifier() const = 0;
   // Asks the program to quit soon, after the current main-queue task.
   virtual void requestTermination() = 0;

@@ -24,4 +24,11 @@ std::filesystem::path UserFolders::dataHome() {
   return home() / ".local" / "share";
 }
 
+std::filesystem::path UserFolders::configHome() {
+  if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config == '/') {
+    return config;
+  }
+  return home() / ".config";
+}
+
 }  // namespace pellora

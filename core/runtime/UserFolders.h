@@ -12,6 +12,9 @@ class UserFolders {
   // The per-user data folder (the platform's Application Support): $XDG_DATA_HOME when it is an
   // absolute path, else ~/.local/share.
   static std::filesystem::path dataHome();
+  // The per-user configuration folder: $XDG_CONFIG_HOME when it is an absolute path, else
+  // ~/.config.
+  static std::filesystem::path configHome();
 };
 
 }  // namespace pellora

@@ -42,6 +42,16 @@ std::optional<std::string> ProcessCurrentApplication::shortVersionString() const
   return build::kVersion;
 }
 
+bool ProcessCurrentApplication::isInstalledByPackageManager() const {
+  const auto bundle = bundlePath();
+  if (bundle.extension() != ".app") {
+    return false;
+  }
+  const auto info = PlistBundleInfoReader().infoDictionary(bundle);
+  const PlistValue* value = info ? info->value("PelloraInstalledByPackageManager") : nullptr;
+  return value && std::holds_alternative<bool>(*value) && std::get<bool>(*value);
+}
+
 int ProcessCurrentApplication::processIdentifier() const {
   return static_cast<int>(::getpid());
 }

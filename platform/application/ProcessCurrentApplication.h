@@ -20,6 +20,9 @@ class ProcessCurrentApplication final : public CurrentApplication {
   std::filesystem::path bundlePath() const override;
   // The bundle's own version, else the version this program was built as.
   std::optional<std::string> shortVersionString() const override;
+  // The bundle's Info.plist says so with "PelloraInstalledByPackageManager" set to true, which
+  // only the package's copy carries.
+  bool isInstalledByPackageManager() const override;
   int processIdentifier() const override;
   void requestTermination() override;
 

@@ -13,6 +13,7 @@ class FakeCurrentApplication final : public CurrentApplication {
  public:
   std::filesystem::path bundlePath() const override { return bundle; }
   std::optional<std::string> shortVersionString() const override { return version; }
+  bool isInstalledByPackageManager() const override { return installedByPackageManager; }
   int processIdentifier() const override { return pid; }
   void requestTermination() override {
     ++terminationRequests;
@@ -23,6 +24,7 @@ class FakeCurrentApplication final : public CurrentApplication {
 
   std::filesystem::path bundle = "/Applications/Pellora.app";
   std::optional<std::string> version = "1.0.0";
+  bool installedByPackageManager = false;
   int pid = 4242;
   std::function<void()> onTerminate;
   std::atomic<int> terminationRequests{0};

@@ -27,6 +27,7 @@ ControlCenterViewModel::Services FakeViewModelPorts::services() {
       .installDestination = installDestination,
       .preferredLanguages = [this] { return preferredLanguages; },
       .trayHosts = &trayHosts,
+      .startAtLogin = startAtLogin,
   };
 }
 

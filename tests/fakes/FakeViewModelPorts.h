@@ -77,6 +77,8 @@ class FakeViewModelPorts {
   FakeToolRunner tools;
   FakeCurrentApplication currentApplication;
   FakeTrayHostPresence trayHosts;
+  // None unless a test gives one (a record in a temporary folder): the switch is then absent.
+  StartAtLogin* startAtLogin = nullptr;
   std::filesystem::path preferencesFile = directory / "Library/Preferences/MenuBarAgent.plist";
   std::filesystem::path layoutFile = directory / "Pellora/layout.json";
   std::filesystem::path ownBundleURL = "/Applications/Pellora.app";

@@ -8,6 +8,7 @@
 #include "app/composition/ports/InertTerminationSignals.h"
 #include "app/composition/ports/InertVisibilityService.h"
 #include "bridge/VisibilityBridge.h"
+#include "core/runtime/UserFolders.h"
 #include "platform/hotkey/X11HotKeyEventManager.h"
 #include "platform/http/CurlHttpClient.h"
 #include "platform/qt/QtApplicationIconSource.h"
@@ -18,6 +19,8 @@ namespace {
 
 // Scripts open bundles with this helper, which the bundle carries beside the program.
 constexpr const char* kOpenProgram = "pellora-open";
+// The package's link to the program in the system's program folder.
+constexpr const char* kPackageProgram = "pellora";
 
 ItemSources::Options sourceOptions(PlatformPorts::Profile profile,
                                    const PlatformPorts::Options& options) {
@@ -59,6 +62,10 @@ PlatformPorts::PlatformPorts(Profile profile, Scheduler& scheduler, Options opti
     terminationSignals_ = std::make_unique<PosixTerminationSignals>(scheduler);
     visibility_ = std::make_unique<VisibilityBridge>(scheduler, log_);
     hotKeys_ = std::make_unique<X11HotKeyEventManager>();
+    // Installed as a package the program is on the PATH under a name that outlives updates.
+    startAtLogin_ = std::make_unique<XdgAutostartEntry>(
+        UserFolders::configHome(),
+        currentApplication_.isInstalledByPackageManager() ? kPackageProgram : executable_);
   } else {
     http_ = std::make_unique<InertHttpClient>(scheduler);
     terminationSignals_ = std::make_unique<InertTerminationSignals>();

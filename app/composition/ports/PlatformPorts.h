@@ -16,6 +16,7 @@
 #include "core/ports/MouseEvents.h"
 #include "core/ports/RunningApplicationsObserver.h"
 #include "core/ports/ScreenList.h"
+#include "core/ports/StartAtLogin.h"
 #include "core/ports/SystemLog.h"
 #include "core/ports/TerminationSignals.h"
 #include "core/ports/ToolRunner.h"
@@ -24,6 +25,7 @@
 #include "core/ports/WindowList.h"
 #include "core/runtime/Scheduler.h"
 #include "platform/application/ProcessCurrentApplication.h"
+#include "platform/autostart/XdgAutostartEntry.h"
 #include "platform/files/LocalFileSystem.h"
 #include "platform/lifecycle/LocalApplicationLifecycle.h"
 #include "platform/log/SyslogSystemLog.h"
@@ -93,6 +95,8 @@ class PlatformPorts {
   VisibilityService& visibility() { return *visibility_; }
   HotKeyEventManager& hotKeys() { return *hotKeys_; }
   RunningApplicationsObserver& runningApplications() { return processes_; }
+  // The desktop's start-at-login record; nothing in the inert profile.
+  StartAtLogin* startAtLogin() { return startAtLogin_.get(); }
 
  private:
   const Profile profile_;
@@ -112,6 +116,7 @@ class PlatformPorts {
   std::unique_ptr<VisibilityService> visibility_;
   std::unique_ptr<HotKeyEventManager> hotKeys_;
   std::shared_ptr<ApplicationIconSource> iconSource_;
+  std::unique_ptr<XdgAutostartEntry> startAtLogin_;
 };
 
 }  // namespace pellora

@@ -256,8 +256,41 @@ SettingsGroupCard* AppearancePage::makeShortcutsGroup() {
   content->addWidget(SettingsControls::divider());
   content->addWidget(inactiveRow_);
   content->addWidget(SettingsControls::divider());
+  content->addWidget(makeStartAtLoginRow());
   content->addWidget(makeAccessibilityRow());
   return shortcutsGroup_;
+}
+
+QWidget* AppearancePage::makeStartAtLoginRow() {
+  auto* row = new QWidget;
+  row->setObjectName("startAtLoginBlock");
+  auto* column = new QVBoxLayout(row);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(12);
+  startAtLoginRow_ =
+      new SettingsSwitchRow([this](bool on) { viewModel_.startAtLogin().setStartsAtLogin(on); });
+  startAtLoginRow_->setObjectName("startAtLoginRow");
+  startAtLoginError_ = new ViewLabel({10.5}, [] { return Appearance::color(SystemColor::orange); });
+  startAtLoginError_->setObjectName("startAtLoginError");
+  startAtLoginError_->setLines(ViewLabel::Lines::wrapped);
+  column->addWidget(startAtLoginRow_);
+  column->addWidget(startAtLoginError_);
+  column->addWidget(SettingsControls::divider());
+  row->setVisible(viewModel_.startAtLogin().isAvailable());
+  return row;
+}
+
+void AppearancePage::refreshStartAtLogin() {
+  const StartAtLoginSetting& setting = viewModel_.startAtLogin();
+  startAtLoginRow_->setIsOn(setting.startsAtLogin());
+  startAtLoginError_->setText(setting.startAtLoginError().value_or(std::string()));
+  startAtLoginError_->setVisible(setting.startAtLoginError().has_value());
+}
+
+void AppearancePage::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // The desktop's record may have changed while the page was away, by the user's hand too.
+  viewModel_.startAtLogin().refresh();
 }
 
 QWidget* AppearancePage::makeAccessibilityRow() {
@@ -349,6 +382,8 @@ void AppearancePage::refreshTexts() {
   inactiveRow_->setTexts(l.toggleInactiveTitle(), l.toggleInactiveDesc());
   hotKeyRow_->setIsOn(viewModel_.hotKeyEnabled());
   inactiveRow_->setIsOn(viewModel_.showInactiveApps());
+  startAtLoginRow_->setTexts(l.toggleStartAtLoginTitle(), l.toggleStartAtLoginDesc());
+  refreshStartAtLogin();
   axTitle_->setText(l.permAXTitle());
   refreshAccessibility();
   update();
@@ -364,6 +399,9 @@ void AppearancePage::refresh(ViewModelProperty property) {
     hotKeyRow_->setIsOn(viewModel_.hotKeyEnabled());
   } else if (property == ViewModelProperty::showInactiveApps) {
     inactiveRow_->setIsOn(viewModel_.showInactiveApps());
+  } else if (property == ViewModelProperty::startsAtLogin ||
+             property == ViewModelProperty::startAtLoginError) {
+    refreshStartAtLogin();
   } else if (property == ViewModelProperty::isAccessibilityTrusted) {
     refreshAccessibility();
   } else if (property == ViewModelProperty::statusIconName) {

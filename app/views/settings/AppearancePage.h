@@ -30,6 +30,8 @@ class AppearancePage : public QWidget {
   PaintedButton* languageChoice(AppLanguage language) const { return languages_.at(language); }
   SettingsSwitchRow* hotKeyRow() const { return hotKeyRow_; }
   SettingsSwitchRow* inactiveAppsRow() const { return inactiveRow_; }
+  SettingsSwitchRow* startAtLoginRow() const { return startAtLoginRow_; }
+  ViewLabel* startAtLoginError() const { return startAtLoginError_; }
   PaintedButton* grantButton() const { return grantButton_; }
   SoftwareUpdateGroup* updateGroup() const { return updateGroup_; }
 
@@ -38,11 +40,14 @@ class AppearancePage : public QWidget {
   SettingsGroupCard* makeDensityGroup();
   SettingsGroupCard* makeLanguageGroup();
   SettingsGroupCard* makeShortcutsGroup();
+  QWidget* makeStartAtLoginRow();
   QWidget* makeAccessibilityRow();
   PaintedButton* makeDensityCard(PanelDensityMode mode);
   void refresh(ViewModelProperty property);
   void refreshTexts();
   void refreshAccessibility();
+  void refreshStartAtLogin();
+  void showEvent(QShowEvent* event) override;
 
   ControlCenterViewModel& viewModel_;
   ViewLabel* title_ = nullptr;
@@ -57,6 +62,8 @@ class AppearancePage : public QWidget {
   std::map<AppLanguage, PaintedButton*> languages_;
   SettingsSwitchRow* hotKeyRow_ = nullptr;
   SettingsSwitchRow* inactiveRow_ = nullptr;
+  SettingsSwitchRow* startAtLoginRow_ = nullptr;
+  ViewLabel* startAtLoginError_ = nullptr;
   ViewLabel* axTitle_ = nullptr;
   ViewLabel* axDesc_ = nullptr;
   QWidget* grantedBadge_ = nullptr;

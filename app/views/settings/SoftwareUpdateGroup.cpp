@@ -1,6 +1,7 @@
 #include "app/views/settings/SoftwareUpdateGroup.h"
 
 #include <QBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 
@@ -162,8 +163,18 @@ QWidget* SoftwareUpdateGroup::makeBanners() {
   notes_ = new ViewLabel({11}, &Appearance::secondary);
   notes_->setObjectName("releaseNotes");
   notes_->setLines(ViewLabel::Lines::wrapped, 4);
+  packageLine_ = new ViewLabel({11}, &Appearance::secondary);
+  packageLine_->setObjectName("packageManagerLine");
+  packageLine_->setLines(ViewLabel::Lines::wrapped);
+  // The toolkit hands the address to the desktop, which opens it in the user's browser.
+  downloadLink_ = new QLabel;
+  downloadLink_->setObjectName("downloadLink");
+  downloadLink_->setOpenExternalLinks(true);
+  downloadLink_->setTextFormat(Qt::RichText);
   texts->addWidget(availableTitle_);
   texts->addWidget(notes_);
+  texts->addWidget(packageLine_);
+  texts->addWidget(downloadLink_);
   available->addLayout(texts, 1);
   installButton_ = new TextButton([this] { return settings_.L().updateNowButton(); },
                                   [this] { return settings_.L().lang; }, true);
@@ -305,6 +316,16 @@ void SoftwareUpdateGroup::refreshState() {
                                 : std::string();
   notes_->setText(notes);
   notes_->setVisible(!notes.empty());
+  const bool packaged = updates_.leavesUpdatesToPackageManager();
+  installButton_->setVisible(!packaged);
+  packageLine_->setText(l.updateThroughPackageManager());
+  packageLine_->setVisible(packaged);
+  const std::string link = state.release ? state.release->downloadURL : std::string();
+  downloadLink_->setText(QStringLiteral("<a href=\"%1\" style=\"color: %2\">%3</a>")
+                             .arg(QString::fromStdString(link).toHtmlEscaped(),
+                                  Appearance::accentColor().name(),
+                                  QString::fromStdString(l.updateDownloadLink()).toHtmlEscaped()));
+  downloadLink_->setVisible(packaged && !link.empty());
   downloadingTitle_->setText(l.newVersionAvailable(releaseVersion));
   shownProgress_ = state.kind == Kind::downloading ? state.progress : 0;
   downloadingPercent_->setText(std::to_string(percent(shownProgress_)) + "%");

@@ -6,6 +6,7 @@
 #include "app/views/controls/SettingsGroupCard.h"
 #include "core/update/UpdateState.h"
 
+class QLabel;
 class QLineEdit;
 
 namespace pellora {
@@ -32,6 +33,8 @@ class SoftwareUpdateGroup : public SettingsGroupCard {
   ViewLabel* statusLine() const { return statusLine_; }
   TextButton* checkButton() const { return checkButton_; }
   TextButton* installButton() const { return installButton_; }
+  ViewLabel* packageManagerLine() const { return packageLine_; }
+  QLabel* downloadLink() const { return downloadLink_; }
   QWidget* checkingIndicator() const { return checking_; }
   QWidget* installingIndicator() const { return installingSpinner_; }
   // The banner shown for the state, or nothing.
@@ -61,6 +64,8 @@ class SoftwareUpdateGroup : public SettingsGroupCard {
   QWidget* availableBanner_ = nullptr;
   ViewLabel* availableTitle_ = nullptr;
   ViewLabel* notes_ = nullptr;
+  ViewLabel* packageLine_ = nullptr;
+  QLabel* downloadLink_ = nullptr;
   TextButton* installButton_ = nullptr;
   QWidget* downloadingBanner_ = nullptr;
   ViewLabel* downloadingTitle_ = nullptr;

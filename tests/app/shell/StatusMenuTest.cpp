@@ -33,28 +33,28 @@ TEST_P(StatusMenuTest, RowsFollowTheState) {
   EXPECT_EQ(describe(rows), GetParam().expected);
 }
 
+// No state offers to install the program into an Applications folder: this system has none.
 INSTANTIATE_TEST_SUITE_P(
     States, StatusMenuTest,
     ::testing::Values(
-        Case{"UntrustedOutsideApplicationsNotHiding",
-             {false, false, false},
-             {"Open Pellora Panel (⌥⌘B)|", "Settings & Icon Board...|,",
-              "Appearance & Menu Bar Icon...|", "-", "Tuck Menu Bar Icons|",
-              "Rescan Menu Bar Apps|", "Check for Updates...|", "Check Accessibility Permission|",
-              "-", "Install to /Applications...|", "-", "Quit Pellora|q"}},
-        Case{"TrustedInApplicationsHiding",
-             {true, true, true},
+        Case{
+            "UntrustedNotHiding",
+            {false, false},
+            {"Open Pellora Panel (⌥⌘B)|", "Settings & Icon Board...|,",
+             "Appearance & Menu Bar Icon...|", "-", "Tuck Menu Bar Icons|", "Rescan Menu Bar Apps|",
+             "Check for Updates...|", "Check Accessibility Permission|", "-", "Quit Pellora|q"}},
+        Case{"TrustedHiding",
+             {true, true},
              {"Open Pellora Panel (⌥⌘B)|", "Settings & Icon Board...|,",
               "Appearance & Menu Bar Icon...|", "-", "Expand All Menu Bar Icons|",
               "Rescan Menu Bar Apps|", "Check for Updates...|", "-", "Quit Pellora|q"}},
-        Case{
-            "TrustedOutsideApplications",
-            {false, true, false},
-            {"Open Pellora Panel (⌥⌘B)|", "Settings & Icon Board...|,",
-             "Appearance & Menu Bar Icon...|", "-", "Tuck Menu Bar Icons|", "Rescan Menu Bar Apps|",
-             "Check for Updates...|", "-", "Install to /Applications...|", "-", "Quit Pellora|q"}},
-        Case{"UntrustedInApplications",
-             {true, false, true},
+        Case{"TrustedNotHiding",
+             {false, true},
+             {"Open Pellora Panel (⌥⌘B)|", "Settings & Icon Board...|,",
+              "Appearance & Menu Bar Icon...|", "-", "Tuck Menu Bar Icons|",
+              "Rescan Menu Bar Apps|", "Check for Updates...|", "-", "Quit Pellora|q"}},
+        Case{"UntrustedHiding",
+             {true, false},
              {"Open Pellora Panel (⌥⌘B)|", "Settings & Icon Board...|,",
               "Appearance & Menu Bar Icon...|", "-", "Expand All Menu Bar Icons|",
               "Rescan Menu Bar Apps|", "Check for Updates...|", "Check Accessibility Permission|",
@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Case>& row) { return row.param.name; });
 
 TEST(StatusMenuActionsTest, EveryCommandCarriesItsAction) {
-  const auto rows = StatusMenu::rows({false, false, false}, L10n(ResolvedLanguage::en));
+  const auto rows = StatusMenu::rows({false, false}, L10n(ResolvedLanguage::en));
   std::vector<StatusMenuAction> actions;
   for (const auto& row : rows) {
     if (!row.isSeparator) {
@@ -72,7 +72,7 @@ TEST(StatusMenuActionsTest, EveryCommandCarriesItsAction) {
   EXPECT_EQ(actions,
             (std::vector<StatusMenuAction>{menuOpenPanel, menuEditControls, menuAppearanceSettings,
                                            menuToggleTopBarHiding, menuRefresh, menuCheckForUpdates,
-                                           menuCheckAX, menuInstallToApps, menuQuit}));
+                                           menuCheckAX, menuQuit}));
 }
 
 }  // namespace

@@ -112,6 +112,20 @@ TEST_F(UpdatePresenterTest, InstallingStartsADownloadOnlyWhenAReleaseIsAvailable
   EXPECT_EQ(updates.updateState(), UpdateState::downloading(release(), 0.5));
 }
 
+TEST_F(UpdatePresenterTest, InstalledByThePackageManagerAReleaseIsAnnouncedButNeverInstalled) {
+  currentApplication.installedByPackageManager = true;
+  auto& updates = makePresenter();
+  EXPECT_TRUE(updates.leavesUpdatesToPackageManager());
+  updates.checkForUpdates();
+  answerCheck(kManifest);
+  EXPECT_EQ(updates.updateState(), UpdateState::available(release()));
+  EXPECT_EQ(updates.availableUpdate(), release());
+
+  updates.installAvailableUpdate();
+  EXPECT_TRUE(http.downloads.empty());
+  EXPECT_EQ(updates.updateState(), UpdateState::available(release()));
+}
+
 TEST_F(UpdatePresenterTest, TheAvailableReleaseIsTheOneBeingOfferedOrInstalled) {
   auto& updates = makePresenter();
   const std::vector<std::pair<UpdateState, bool>> cases = {

@@ -124,6 +124,12 @@ std::vector<StringTableEntry> makeEntries() {
       PELLORA_ENTRY(updateNowButton),
       PELLORA_ENTRY_WITH(downloadingUpdate, 42),
       PELLORA_ENTRY(installingUpdate),
+      PELLORA_ENTRY(updateThroughPackageManager),
+      PELLORA_ENTRY(updateDownloadLink),
+      PELLORA_ENTRY(toggleStartAtLoginTitle),
+      PELLORA_ENTRY(toggleStartAtLoginDesc),
+      PELLORA_ENTRY_WITH(startAtLoginWriteFailed, "/a: Permission denied"),
+      PELLORA_ENTRY_WITH(startAtLoginRemoveFailed, "/a: Permission denied"),
   };
   for (PanelDensityMode mode : allCases<PanelDensityMode>()) {
     const std::string suffix = "(" + std::string(rawValue(mode)) + ")";

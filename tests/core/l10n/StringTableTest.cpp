@@ -170,6 +170,13 @@ TEST(StringTableTest, EnglishTextsAreExact) {
       {"updateNowButton", "Download & Relaunch"},
       {"downloadingUpdate", "Downloading update (42%)..."},
       {"installingUpdate", "Verifying & installing update, relaunching..."},
+      {"updateThroughPackageManager",
+       "Pellora was installed by the package manager: install the new version with it."},
+      {"updateDownloadLink", "Download"},
+      {"toggleStartAtLoginTitle", "Start at login"},
+      {"toggleStartAtLoginDesc", "Starts Pellora when you log in to the desktop"},
+      {"startAtLoginWriteFailed", "Could not turn on start at login: /a: Permission denied"},
+      {"startAtLoginRemoveFailed", "Could not turn off start at login: /a: Permission denied"},
   };
   const auto english = textsIn(ResolvedLanguage::en);
   ASSERT_EQ(english.size(), expected.size());

@@ -36,5 +36,32 @@ TEST(ProcessCurrentApplicationTest, AnExecutableInsideABundleRunsFromThatBundle)
   EXPECT_EQ(beside.bundlePath(), folder / "Contents/MacOS/pellora");
 }
 
+TEST(ProcessCurrentApplicationTest, OnlyTheBundleThePackageInstalledIsLeftToThePackageManager) {
+  const auto plist = [](const std::string& entry) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+           "<key>CFBundleIdentifier</key><string>com.quorlin.Pellora</string>" +
+           entry + "</dict></plist>\n";
+  };
+  struct Case {
+    std::string entry;
+    bool installedByPackageManager;
+  };
+  const Case cases[] = {
+      {"", false},
+      {"<key>PelloraInstalledByPackageManager</key><true/>", true},
+      {"<key>PelloraInstalledByPackageManager</key><false/>", false},
+      {"<key>PelloraInstalledByPackageManager</key><string>true</string>", false},
+  };
+  for (const Case& c : cases) {
+    testing::TemporaryDirectory folder;
+    const auto bundle = folder / "Pellora.app";
+    testing::TestAppBundle{.files = {{"Contents/Info.plist", plist(c.entry)}}}.writeTo(bundle);
+    const ProcessCurrentApplication application([] {}, bundle / "Contents/MacOS/Pellora");
+    EXPECT_EQ(application.isInstalledByPackageManager(), c.installedByPackageManager) << c.entry;
+  }
+  // A program outside any bundle, as in the build folder's tools, never is.
+  EXPECT_FALSE(ProcessCurrentApplication([] {}).isInstalledByPackageManager());
+}
+
 }  // namespace
 }  // namespace pellora

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 
@@ -18,6 +19,8 @@
 #include "app/views/settings/SettingsSidebar.h"
 #include "app/views/settings/SettingsWindowView.h"
 #include "app/views/settings/SoftwareUpdateGroup.h"
+#include "platform/autostart/XdgAutostartEntry.h"
+#include "support/TemporaryDirectory.h"
 
 namespace pellora::testing {
 namespace {
@@ -215,6 +218,60 @@ TEST_F(SettingsWindowTest, SwitchRowsToggleFromTheTitleAndFromTheSwitch) {
     click(r.row->compactSwitch());
     EXPECT_EQ(r.value(), before) << r.row->objectName().toStdString();
   }
+}
+
+TEST_F(SettingsWindowTest, StartAtLoginRowShowsTheRecordEachTimeThePageOpens) {
+  TemporaryDirectory configHome;
+  XdgAutostartEntry record(configHome.path(), "pellora");
+  startAtLogin = &record;
+  readyModel();
+  controller().show(SettingsTab::appearance);
+  AppearancePage* page = view().appearancePage();
+  SettingsSwitchRow* row = page->startAtLoginRow();
+  ASSERT_TRUE(row->isVisibleTo(page));
+  EXPECT_FALSE(row->isOn());
+  click(row->compactSwitch());
+  EXPECT_TRUE(record.isEnabled());
+  EXPECT_TRUE(row->isOn());
+
+  // Removed by hand while the window is closed: off when it opens again.
+  controller().close();
+  std::filesystem::remove(record.file());
+  controller().show(SettingsTab::appearance);
+  EXPECT_FALSE(row->isOn());
+
+  // A failure shows the message under the row and leaves the switch as the record is.
+  std::filesystem::remove_all(configHome / "autostart");
+  writeFile(configHome / "autostart", "");
+  click(row->compactSwitch());
+  EXPECT_FALSE(row->isOn());
+  EXPECT_FALSE(page->startAtLoginError()->isHidden());
+  EXPECT_TRUE(page->startAtLoginError()->text().startsWith("Could not turn on start at login: "));
+}
+
+TEST_F(SettingsWindowTest, StartAtLoginRowIsAbsentWithoutARecord) {
+  readyModel();
+  controller().show(SettingsTab::appearance);
+  AppearancePage* page = view().appearancePage();
+  EXPECT_FALSE(page->startAtLoginRow()->isVisibleTo(page));
+}
+
+TEST_F(SettingsWindowTest, InstalledByThePackageManagerAReleaseOffersALinkNotAnInstall) {
+  currentApplication.installedByPackageManager = true;
+  const UpdateReleaseInfo release{.version = "2.1.0",
+                                  .notes = std::string("Faster."),
+                                  .downloadURL = "https://example.com/pellora_2.1.0_amd64.deb"};
+  auto& vm = readyModel();
+  controller().show(SettingsTab::appearance);
+  SoftwareUpdateGroup* group = view().appearancePage()->updateGroup();
+  vm.updateState.set(UpdateState::available(release));
+  EXPECT_TRUE(group->installButton()->isHidden());
+  EXPECT_FALSE(group->packageManagerLine()->isHidden());
+  EXPECT_FALSE(group->findChild<QWidget*>("releaseNotes")->isHidden());
+  ASSERT_FALSE(group->downloadLink()->isHidden());
+  EXPECT_NE(group->downloadLink()->text().indexOf(
+                QStringLiteral("href=\"https://example.com/pellora_2.1.0_amd64.deb\"")),
+            -1);
 }
 
 TEST_F(SettingsWindowTest, AccessibilityRowOffersTheGrantOnlyWhileMissing) {
