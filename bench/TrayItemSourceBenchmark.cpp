@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -11,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusPendingCall>
 #include <QDBusVirtualObject>
 #include <QElapsedTimer>
 #include <QTimer>
@@ -182,6 +184,63 @@ void BM_ItemsComeAndGo(benchmark::State& state) {
   state.counters["rounds"] = kChurnCount;
 }
 BENCHMARK(BM_ItemsComeAndGo)->Iterations(1)->Unit(benchmark::kSecond);
+
+double cpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const auto seconds = [](const timeval& time) { return time.tv_sec + time.tv_usec / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// Milliseconds until a registration from a new connection is answered by `shared`'s watcher.
+double registrationMilliseconds(World& shared, const QString& name) {
+  QDBusConnection connection =
+      QDBusConnection::connectToBus(QString::fromStdString(shared.bus.address()), name);
+  auto message =
+      QDBusMessage::createMethodCall("org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher",
+                                     "org.kde.StatusNotifierWatcher", "RegisterStatusNotifierItem");
+  message << QStringLiteral("/StatusNotifierItem");
+  QElapsedTimer timer;
+  timer.start();
+  QDBusPendingCall call = connection.asyncCall(message);
+  runUntil([&] { return call.isFinished(); });
+  const double elapsed = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+  QDBusConnection::disconnectFromBus(name);
+  return elapsed;
+}
+
+// One item sends the signal named by the argument as fast as it can for the benchmark's
+// duration; this process hosts it among the 200 others. Reports this process's share of a core,
+// its resident growth, and how long a registration made meanwhile waited for its answer.
+void BM_SignalFlood(benchmark::State& state, const char* signalName) {
+  // Within the 30 s a wait may take.
+  constexpr int kFloodSeconds = 25;
+  World& shared = world();
+  for (auto _ : state) {
+    testing::ChildProcess flooder(PELLORA_BENCH_TRAY_ITEMS_HELPER,
+                                  std::vector<std::string>{"1", signalName},
+                                  std::vector<std::string>{shared.bus.environmentEntry()});
+    runUntil([&] { return shared.watcher.snapshot()->size() == kItemCount + 1; });
+    const long residentBefore = residentKiB();
+    const double cpuBefore = cpuSeconds();
+    QElapsedTimer wall;
+    wall.start();
+    double registration = 0;
+    runUntil([&] {
+      if (registration == 0 && wall.elapsed() > kFloodSeconds * 500) {
+        registration = registrationMilliseconds(shared, QStringLiteral("late-%1").arg(signalName));
+      }
+      return wall.elapsed() > kFloodSeconds * 1000;
+    });
+    state.counters["cpuPercentOfACore"] =
+        100 * (cpuSeconds() - cpuBefore) / (static_cast<double>(wall.elapsed()) / 1000);
+    state.counters["residentGrowthKiB"] = static_cast<double>(residentKiB() - residentBefore);
+    state.counters["registrationMs"] = registration;
+  }
+  runUntil([&] { return shared.watcher.snapshot()->size() == kItemCount; });
+}
+BENCHMARK_CAPTURE(BM_SignalFlood, NewTitle, "NewTitle")->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_SignalFlood, NewStatus, "NewStatus")->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 }  // namespace pellora

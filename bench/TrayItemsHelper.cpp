@@ -1,5 +1,8 @@
 // Serves COUNT tray items from one process, each at its own path and registered by path, for
-// the tray benchmarks. SIGUSR1 changes the first item's title and announces it.
+// the tray benchmarks. A watcher takes a bounded number of items from one connection, so the
+// items are spread over connections of `kItemsPerConnection`. With a second argument SIGNAL
+// (NewTitle or NewStatus) the first item sends that signal without pause, as fast as it can.
+// SIGUSR1 changes the first item's title and announces it.
 #include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -13,8 +16,11 @@
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
 #include <QSocketNotifier>
+#include <QTimer>
 
 namespace {
+
+constexpr int kItemsPerConnection = 50;
 
 int signalPipe[2];
 
@@ -42,6 +48,18 @@ class Item final : public QDBusVirtualObject {
     }
     return true;
   }
+  void flood(const QDBusConnection& connection, const QString& path, const QString& name) {
+    constexpr int kSignalsPerTurn = 100;
+    for (int time = 0; time < kSignalsPerTurn; ++time) {
+      auto message = QDBusMessage::createSignal(path, "org.kde.StatusNotifierItem", name);
+      if (name == "NewStatus") {
+        message << QString(++changes_ % 2 ? "Active" : "Passive");
+      } else {
+        title_ = QString("Title %1").arg(++changes_);
+      }
+      connection.send(message);
+    }
+  }
   void changeTitle(const QDBusConnection& connection, const QString& path) {
     title_ = QString("Title %1").arg(++changes_);
     connection.send(QDBusMessage::createSignal(path, "org.kde.StatusNotifierItem", "NewTitle"));
@@ -63,12 +81,17 @@ int main(int argc, char** argv) {
   for (int number = 0; number < count; ++number) {
     items.push_back(std::make_unique<Item>(number));
     const QString path = QString("/StatusNotifierItem/%1").arg(number);
-    bus.registerVirtualObject(path, items.back().get());
+    const int group = number / kItemsPerConnection;
+    QDBusConnection connection =
+        group == 0 ? bus
+                   : QDBusConnection::connectToBus(QDBusConnection::SessionBus,
+                                                   QString("items-%1").arg(group));
+    connection.registerVirtualObject(path, items.back().get());
     auto message = QDBusMessage::createMethodCall(
         "org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher", "org.kde.StatusNotifierWatcher",
         "RegisterStatusNotifierItem");
     message << path;
-    bus.send(message);
+    connection.send(message);
   }
   socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe);
   signal(SIGUSR1, onSignal);
@@ -79,5 +102,12 @@ int main(int argc, char** argv) {
       items.front()->changeTitle(bus, "/StatusNotifierItem/0");
     }
   });
+  QTimer flood;
+  const QString floodSignal = application.arguments().value(2);
+  if (!floodSignal.isEmpty() && !items.empty()) {
+    QObject::connect(&flood, &QTimer::timeout,
+                     [&] { items.front()->flood(bus, "/StatusNotifierItem/0", floodSignal); });
+    flood.start(0);
+  }
   return application.exec();
 }

@@ -51,8 +51,10 @@ ControlCenterViewModel::ControlCenterViewModel(Services services)
         scheduler.post([publish, status]() mutable { publish(status); });
       };
   if (services_.trayHosts) {
-    trayHostsSubscription_ = services_.trayHosts->observe(
-        weakOwner_.guard([this] { isTrayShownElsewhere.setIfChanged(trayShownElsewhereNow()); }));
+    trayHostsSubscription_ = services_.trayHosts->observe(weakOwner_.guard([this] {
+      isTrayShownElsewhere.setIfChanged(trayShownElsewhereNow());
+      isTrayWatcherSquatted.setIfChanged(trayWatcherSquattedNow());
+    }));
   }
 }
 
@@ -64,8 +66,15 @@ bool ControlCenterViewModel::trayShownElsewhereNow() const {
   return services_.trayHosts && services_.trayHosts->anotherHostShowsItems();
 }
 
+bool ControlCenterViewModel::trayWatcherSquattedNow() const {
+  return services_.trayHosts && services_.trayHosts->watcherNameSquatted();
+}
+
 std::string ControlCenterViewModel::visibilityStatusText() const {
   const L10n l = L();
+  if (isTrayWatcherSquatted()) {
+    return l.statusTrayWatcherSquatted();
+  }
   // Whatever the hiding does, the items another host shows stay in sight.
   if (isTrayShownElsewhere()) {
     return l.statusTrayShownElsewhere();

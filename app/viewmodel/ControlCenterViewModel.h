@@ -152,6 +152,9 @@ class ControlCenterViewModel {
   // Another host shows the desktop's tray items, so hiding cannot hold for them.
   Published<bool> isTrayShownElsewhere{changes, ViewModelProperty::isTrayShownElsewhere,
                                        trayShownElsewhereNow()};
+  // A program holds the tray's name without showing the items: no tray shows them.
+  Published<bool> isTrayWatcherSquatted{changes, ViewModelProperty::isTrayWatcherSquatted,
+                                        trayWatcherSquattedNow()};
   Published<bool>& isTopBarHidingEnabled = settings_.isTopBarHidingEnabled;
   Published<bool>& showInactiveApps = settings_.showInactiveApps;
   Published<std::string>& statusIconName = settings_.statusIconName;
@@ -296,6 +299,7 @@ class ControlCenterViewModel {
 
  private:
   bool trayShownElsewhereNow() const;
+  bool trayWatcherSquattedNow() const;
 
   StatusItemTriggerService triggerService_;
   bool isPreviewFixtureMode_ = false;

@@ -23,6 +23,7 @@ enum class ViewModelProperty {
   visibilityStatus,
   isAccessibilityTrusted,
   isTrayShownElsewhere,
+  isTrayWatcherSquatted,
   isTopBarHidingEnabled,
   showInactiveApps,
   statusIconName,

@@ -102,6 +102,7 @@ class L10n {
   std::string statusFailed() const;
   // Tray items another host on the desktop shows stay there whatever their placement.
   std::string statusTrayShownElsewhere() const;
+  std::string statusTrayWatcherSquatted() const;
   std::string sidebarAutoWatch() const;
   std::string appearanceSubtitle() const;
   std::string groupMenuBarIconTitle() const;

@@ -92,6 +92,15 @@ std::string L10n::statusTrayShownElsewhere() const {
             .de = "Icons anderer Tray-Leisten nicht ausblendbar"});
 }
 
+std::string L10n::statusTrayWatcherSquatted() const {
+  return t({.zhHans = "托盘名称被一个不显示图标的程序占用",
+            .zhHant = "系統匣名稱被一個不顯示圖示的程式占用",
+            .en = "Tray name held by a program showing no icons",
+            .ko = "아이콘을 표시하지 않는 프로그램이 트레이 이름을 점유함",
+            .fr = "Nom du tray pris par un programme sans icônes",
+            .de = "Tray-Name von einem Programm ohne Icons belegt"});
+}
+
 std::string L10n::sidebarAutoWatch() const {
   return t({.zhHans = "自动检测新应用",
             .zhHant = "自動偵測新應用程式",

@@ -1,11 +1,20 @@
 #include "platform/tray/StatusNotifierHostPresence.h"
 
+#include <utility>
+
 #include "core/runtime/ObserverSubscription.h"
 
 namespace pellora {
 
 StatusNotifierHostPresence::StatusNotifierHostPresence(TrayItemSource& source) : source_(source) {
-  source_.setHostsChanged([this] { observers_.notify(); });
+  source_.setHostsChanged([this] {
+    if (source_.watcherNameSquatted() && log_ && !std::exchange(squatterReported_, true)) {
+      log_->log(
+          "[Pellora] Another program holds org.kde.StatusNotifierWatcher without serving it: "
+          "no tray shows the tray items");
+    }
+    observers_.notify();
+  });
 }
 
 StatusNotifierHostPresence::~StatusNotifierHostPresence() {

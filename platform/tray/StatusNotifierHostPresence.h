@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 
+#include "core/ports/SystemLog.h"
 #include "core/ports/TrayHostPresence.h"
 #include "core/runtime/ObserverList.h"
 #include "platform/tray/TrayItemSource.h"
@@ -20,11 +21,16 @@ class StatusNotifierHostPresence final : public TrayHostPresence {
   ~StatusNotifierHostPresence() override;
 
   bool anotherHostShowsItems() const override { return source_.anotherHostShowsItems(); }
+  bool watcherNameSquatted() const override { return source_.watcherNameSquatted(); }
+  // Where a squatter on the watcher's name is reported, once per run; nowhere unless set.
+  void setLog(SystemLog* log) { log_ = log; }
   std::unique_ptr<Subscription> observe(std::function<void()> onChange) override;
 
  private:
   TrayItemSource& source_;
   ObserverList<> observers_;
+  SystemLog* log_ = nullptr;
+  bool squatterReported_ = false;
 };
 
 }  // namespace pellora

@@ -3,8 +3,19 @@
 #include <algorithm>
 
 #include <QDBusConnectionInterface>
+#include <QDBusPendingReply>
+
+#include "platform/tray/CallWithAnswer.h"
 
 namespace pellora {
+namespace {
+
+const QString kBusService = QStringLiteral("org.freedesktop.DBus");
+const QString kBusPath = QStringLiteral("/org/freedesktop/DBus");
+// The bus answers at once; this only bounds what a stalled bus could hold.
+constexpr int kBusCallTimeoutMilliseconds = 5000;
+
+}  // namespace
 
 StatusNotifierWatcher::StatusNotifierWatcher(QDBusConnection connection, QObject* parent)
     : QObject(parent), connection_(std::move(connection)) {
@@ -55,17 +66,6 @@ bool StatusNotifierWatcher::hasHostOtherThan(const QString& ownConnection) const
                      [&](const QString& host) { return host != ownConnection; });
 }
 
-std::optional<QString> StatusNotifierWatcher::uniqueOwner(const QString& name) const {
-  if (name.startsWith(QLatin1Char(':'))) {
-    return name;
-  }
-  const auto reply = connection_.interface()->serviceOwner(name);
-  if (!reply.isValid() || reply.value().isEmpty()) {
-    return std::nullopt;
-  }
-  return reply.value();
-}
-
 void StatusNotifierWatcher::watchOwner(const QString& owner) {
   if (!ownerWatcher_.watchedServices().contains(owner)) {
     ownerWatcher_.addWatchedService(owner);
@@ -73,41 +73,98 @@ void StatusNotifierWatcher::watchOwner(const QString& owner) {
 }
 
 void StatusNotifierWatcher::RegisterStatusNotifierItem(const QString& service) {
-  const QString sender = calledFromDBus() ? message().service() : QString();
-  auto address = TrayItemAddress::fromRegistration(service, sender);
+  if (!calledFromDBus()) {
+    return;
+  }
+  const auto address = TrayItemAddress::fromRegistration(service, message().service());
   if (!address) {
     sendErrorReply(QDBusError::InvalidArgs,
                    QStringLiteral("Not a bus name or object path: ") + service);
     return;
   }
-  const auto owner = uniqueOwner(address->service);
-  if (!owner) {
-    sendErrorReply(QDBusError::ServiceUnknown,
-                   QStringLiteral("No connection owns ") + address->service);
-    return;
+  setDelayedReply(true);
+  resolve(message(), *address);
+}
+
+void StatusNotifierWatcher::resolve(const QDBusMessage& call, TrayItemAddress address) {
+  auto lookup = QDBusMessage::createMethodCall(kBusService, kBusPath, kBusService,
+                                               QStringLiteral("GetNameOwner"));
+  lookup << address.service;
+  callWithAnswer(
+      connection_, lookup, kBusCallTimeoutMilliseconds, this,
+      [this, call, address](const QDBusPendingCall& answer) mutable {
+        QDBusPendingReply<QString> owner = answer;
+        if (owner.isError() || owner.value().isEmpty()) {
+          connection_.send(call.createErrorReply(
+              QDBusError::ServiceUnknown, QStringLiteral("No connection owns ") + address.service));
+          return;
+        }
+        if (const auto refused = refusal(owner.value())) {
+          connection_.send(call.createErrorReply(QDBusError::AccessDenied, *refused));
+          return;
+        }
+        address.service = owner.value();
+        watchOwner(address.service);
+        confirm(call, address);
+      });
+}
+
+void StatusNotifierWatcher::confirm(const QDBusMessage& call, const TrayItemAddress& address) {
+  // Asked after the watch, so a connection that leaves in between is either seen leaving or
+  // answered as gone here.
+  auto check = QDBusMessage::createMethodCall(kBusService, kBusPath, kBusService,
+                                              QStringLiteral("NameHasOwner"));
+  check << address.service;
+  callWithAnswer(connection_, check, kBusCallTimeoutMilliseconds, this,
+                 [this, call, address](const QDBusPendingCall& answer) {
+                   QDBusPendingReply<bool> present = answer;
+                   if (present.isError() || !present.value()) {
+                     connection_.send(call.createErrorReply(
+                         QDBusError::ServiceUnknown, address.service + QStringLiteral(" left")));
+                     return;
+                   }
+                   if (std::find(items_.begin(), items_.end(), address) != items_.end()) {
+                     connection_.send(call.createReply());
+                     return;
+                   }
+                   const auto served = std::count_if(
+                       items_.begin(), items_.end(),
+                       [&](const auto& item) { return item.service == address.service; });
+                   if (served >= maximumItemsPerConnection) {
+                     connection_.send(call.createErrorReply(
+                         QDBusError::LimitsExceeded,
+                         QStringLiteral("Too many items served by ") + address.service));
+                     return;
+                   }
+                   items_.push_back(address);
+                   connection_.send(call.createReply());
+                   Q_EMIT StatusNotifierItemRegistered(address.watcherEntry());
+                 });
+}
+
+std::optional<QString> StatusNotifierWatcher::refusal(const QString& owner) const {
+  if (owner == kBusService || owner == connection_.baseService()) {
+    return QStringLiteral("Not a tray item: ") + owner;
   }
-  address->service = *owner;
-  watchOwner(*owner);
-  // A connection can leave between the lookup and the watch; then it is never added.
-  if (!connection_.interface()->isServiceRegistered(*owner).value()) {
-    return;
-  }
-  if (std::find(items_.begin(), items_.end(), *address) != items_.end()) {
-    return;
-  }
-  items_.push_back(*address);
-  Q_EMIT StatusNotifierItemRegistered(address->watcherEntry());
+  return std::nullopt;
 }
 
 void StatusNotifierWatcher::RegisterStatusNotifierHost(const QString& service) {
-  const QString sender = calledFromDBus() ? message().service() : QString();
   // The host is the connection that calls, whatever name it gives.
-  const auto owner = sender.isEmpty() ? uniqueOwner(service) : std::optional(sender);
-  if (!owner) {
-    sendErrorReply(QDBusError::ServiceUnknown, QStringLiteral("No connection owns ") + service);
+  const QString owner = calledFromDBus() ? message().service() : service;
+  if (!owner.startsWith(QLatin1Char(':'))) {
     return;
   }
-  addHost(*owner);
+  addHost(owner);
+}
+
+void StatusNotifierWatcher::dropItem(const TrayItemAddress& address) {
+  const auto item = std::find(items_.begin(), items_.end(), address);
+  if (item == items_.end()) {
+    return;
+  }
+  items_.erase(item);
+  Q_EMIT StatusNotifierItemUnregistered(address.watcherEntry());
 }
 
 void StatusNotifierWatcher::addHost(const QString& uniqueConnection) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include <QDBusConnection>
@@ -15,10 +16,13 @@ namespace pellora {
 // The session's list of tray items and hosts, served at "/StatusNotifierWatcher" when no other
 // process keeps it. Items are keyed by the unique connection that serves them and their path, so
 // repeated registrations, and one item registered under its unique and its well-known name,
-// count once; an item or host is dropped when its connection leaves the bus.
+// count once; an item or host is dropped when its connection leaves the bus. Registrations naming
+// the bus itself or this watcher's connection are refused, and one connection serves at most
+// `maximumItemsPerConnection` items.
 //
 // Threading: the thread of the connection's Qt event loop (the main thread). Registration
-// calls are answered at once; the watcher never calls an item.
+// calls are answered once the bus has said who owns the name, without blocking; the watcher
+// never calls an item.
 class StatusNotifierWatcher final : public QObject, protected QDBusContext {
   Q_OBJECT
   Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierWatcher")
@@ -30,6 +34,7 @@ class StatusNotifierWatcher final : public QObject, protected QDBusContext {
   static constexpr const char* serviceName = "org.kde.StatusNotifierWatcher";
   static constexpr const char* objectPath = "/StatusNotifierWatcher";
   static constexpr int version = 0;
+  static constexpr int maximumItemsPerConnection = 64;
 
   explicit StatusNotifierWatcher(QDBusConnection connection, QObject* parent = nullptr);
   ~StatusNotifierWatcher() override;
@@ -45,6 +50,8 @@ class StatusNotifierWatcher final : public QObject, protected QDBusContext {
   bool hasHostOtherThan(const QString& ownConnection) const;
   // Registers a host of this process without a bus round trip.
   void addHost(const QString& uniqueConnection);
+  // Removes an item that never answers, as if its connection had left.
+  void dropItem(const TrayItemAddress& address);
 
  public Q_SLOTS:
   Q_SCRIPTABLE void RegisterStatusNotifierItem(const QString& service);
@@ -57,8 +64,12 @@ class StatusNotifierWatcher final : public QObject, protected QDBusContext {
   Q_SCRIPTABLE void StatusNotifierHostUnregistered();
 
  private:
-  // The unique connection that owns `name`, or nothing when no one does.
-  std::optional<QString> uniqueOwner(const QString& name) const;
+  // Answers `call` once the bus told who owns `address`'s name and confirmed, after the owner
+  // is watched, that it is still there.
+  void resolve(const QDBusMessage& call, TrayItemAddress address);
+  void confirm(const QDBusMessage& call, const TrayItemAddress& address);
+  // Why an item served by `owner` is not accepted, or nothing.
+  std::optional<QString> refusal(const QString& owner) const;
   void ownerLeft(const QString& owner);
   void watchOwner(const QString& owner);
 

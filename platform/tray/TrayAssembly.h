@@ -68,6 +68,9 @@ class TrayAssembly {
   }
   // Whether another host shows the items, so that this program cannot hide them.
   TrayHostPresence& hostPresence() { return *hostPresence_; }
+  // Where what goes wrong with the tray is reported (a squatter on the watcher's name); `log`
+  // must outlive the assembly.
+  void setLog(SystemLog& log) { hostPresence_->setLog(&log); }
 
  private:
   void itemsChanged();

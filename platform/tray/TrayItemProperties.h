@@ -16,7 +16,7 @@ struct TrayItemProperties {
   QString status;
   QString iconName;
   QString iconThemePath;
-  // Every well-formed icon pixmap the item offers, as ARGB32 images.
+  // The icon pixmap drawn of those the item offers (at most one), as an ARGB32 image.
   std::vector<QImage> iconPixmaps;
   QString toolTipTitle;
   // The live text some items show next to their icon.

@@ -49,8 +49,13 @@ struct TrayItemSource::Record {
   bool hasProperties = false;
   bool hasOwner = false;
   bool readInFlight = false;
-  // A change arrived while a read was in flight: read once more when it ends.
-  bool readAgain = false;
+  // A read waits for the pause between reads or before a retry.
+  bool readScheduled = false;
+  // What changed since the last read started: read once the pause after it is over.
+  std::optional<Read> pending;
+  qint64 lastReadStarted = -minimumRereadMilliseconds;
+  // First reads that failed in a row.
+  int failedReads = 0;
 };
 
 TrayItemSource::TrayItemSource(QDBusConnection connection, Role role, QObject* parent)
@@ -59,6 +64,7 @@ TrayItemSource::TrayItemSource(QDBusConnection connection, Role role, QObject* p
       role_(role),
       ownProcess_(static_cast<std::int32_t>(getpid())),
       snapshot_(std::make_shared<const std::vector<TrayItem>>()) {
+  clock_.start();
   ownerWatcher_.setConnection(connection_);
   ownerWatcher_.setWatchMode(QDBusServiceWatcher::WatchForUnregistration);
   connect(&ownerWatcher_, &QDBusServiceWatcher::serviceUnregistered, this,
@@ -117,6 +123,7 @@ void TrayItemSource::joinWatcher() {
       connect(watcher_, &StatusNotifierWatcher::StatusNotifierHostUnregistered, this,
               &TrayItemSource::hostsMayHaveChanged);
       watcher_->addHost(connection_.baseService());
+      followForeignWatcher(false);
       foreignWatcher_ = false;
       hostsMayHaveChanged();
       return;
@@ -124,14 +131,27 @@ void TrayItemSource::joinWatcher() {
   }
   foreignWatcher_ = true;
   hostsMayHaveChanged();
-  connection_.connect(kWatcherService, kWatcherPath, kWatcherInterface,
-                      QStringLiteral("StatusNotifierItemRegistered"), this,
-                      SLOT(itemRegistered(QString)));
-  connection_.connect(kWatcherService, kWatcherPath, kWatcherInterface,
-                      QStringLiteral("StatusNotifierItemUnregistered"), this,
-                      SLOT(itemUnregistered(QString)));
+  followForeignWatcher(true);
   registerHost();
   readForeignWatcherList();
+}
+
+void TrayItemSource::followForeignWatcher(bool follow) {
+  if (std::exchange(followsForeignWatcher_, follow) == follow) {
+    return;
+  }
+  // Once this process serves the name, these would deliver its own watcher's signals a second
+  // time.
+  for (const auto& [member, slot] :
+       {std::pair{"StatusNotifierItemRegistered", SLOT(itemRegistered(QString))},
+        std::pair{"StatusNotifierItemUnregistered", SLOT(itemUnregistered(QString))}}) {
+    const QString name = QString::fromLatin1(member);
+    if (follow) {
+      connection_.connect(kWatcherService, kWatcherPath, kWatcherInterface, name, this, slot);
+    } else {
+      connection_.disconnect(kWatcherService, kWatcherPath, kWatcherInterface, name, this, slot);
+    }
+  }
 }
 
 void TrayItemSource::registerHost() {
@@ -154,8 +174,15 @@ void TrayItemSource::readForeignWatcherList() {
   callAsync(message, [this](const QDBusPendingCall& answer) {
     QDBusPendingReply<QDBusVariant> reply = answer;
     if (reply.isError()) {
+      // The name's owner answered, but serves no watcher. Silence is not counted: a watcher
+      // that quits while asked leaves the same silence behind.
+      const auto type = reply.error().type();
+      setWatcherNameSquatted(
+          type == QDBusError::UnknownObject || type == QDBusError::UnknownInterface ||
+          type == QDBusError::UnknownMethod || type == QDBusError::UnknownProperty);
       return;
     }
+    setWatcherNameSquatted(false);
     for (const QString& entry : reply.value().variant().toStringList()) {
       itemRegistered(entry);
     }
@@ -166,6 +193,7 @@ void TrayItemSource::watcherOwnerChanged(const QString&, const QString&, const Q
   if (watcher_) {
     return;
   }
+  setWatcherNameSquatted(false);
   // The watcher went away or was replaced: serve it ourselves if no one does, and let the new
   // one know this host. Items register again with the new watcher on their own.
   QTimer::singleShot(0, this, [this, replaced = !newOwner.isEmpty()] {
@@ -221,7 +249,7 @@ void TrayItemSource::track(const QString& entry, const TrayItemAddress& address)
 void TrayItemSource::trackResolved(const QString& entry, const TrayItemAddress& address) {
   const QString key = address.watcherEntry();
   if (records_.contains(key)) {
-    readAll(key);
+    requestRead(key, Read::all);
     return;
   }
   auto record = std::make_unique<Record>();
@@ -234,7 +262,7 @@ void TrayItemSource::trackResolved(const QString& entry, const TrayItemAddress& 
     ownerWatcher_.addWatchedService(address.service);
   }
   readOwnerProcess(key);
-  readAll(key);
+  requestRead(key, Read::all);
 }
 
 void TrayItemSource::readOwnerProcess(const QString& key) {
@@ -277,16 +305,49 @@ void TrayItemSource::setOwnerProcess(const QString& key, std::int32_t pid) {
   });
 }
 
-void TrayItemSource::readAll(const QString& key) {
+void TrayItemSource::requestRead(const QString& key, Read read) {
   Record& record = *records_.at(key);
-  if (record.readInFlight) {
-    record.readAgain = true;
+  record.pending = record.pending ? std::max(*record.pending, read) : read;
+  if (record.readInFlight || record.readScheduled) {
     return;
   }
+  const qint64 pause = record.lastReadStarted + minimumRereadMilliseconds - clock_.elapsed();
+  if (pause > 0) {
+    startReadAfter(key, static_cast<int>(pause));
+  } else {
+    startRead(key);
+  }
+}
+
+void TrayItemSource::startReadAfter(const QString& key, int milliseconds) {
+  records_.at(key)->readScheduled = true;
+  QTimer::singleShot(milliseconds, this, [this, key] {
+    const auto record = records_.find(key);
+    if (record == records_.end()) {
+      return;
+    }
+    record->second->readScheduled = false;
+    startRead(key);
+  });
+}
+
+void TrayItemSource::startRead(const QString& key) {
+  Record& record = *records_.at(key);
+  const Read read = record.pending.value_or(Read::all);
+  record.pending.reset();
   record.readInFlight = true;
-  auto message =
-      QDBusMessage::createMethodCall(record.item.address.service, record.item.address.path,
-                                     kPropertiesInterface, QStringLiteral("GetAll"));
+  record.lastReadStarted = clock_.elapsed();
+  if (read == Read::title && record.hasProperties) {
+    readTitle(key);
+  } else {
+    readAll(key);
+  }
+}
+
+void TrayItemSource::readAll(const QString& key) {
+  const TrayItemAddress address = records_.at(key)->item.address;
+  auto message = QDBusMessage::createMethodCall(address.service, address.path, kPropertiesInterface,
+                                                QStringLiteral("GetAll"));
   message << kItemInterface;
   callAsync(message, [this, key](const QDBusPendingCall& answer) {
     const auto found = records_.find(key);
@@ -301,8 +362,7 @@ void TrayItemSource::readAll(const QString& key) {
     if (!reply.isError()) {
       setProperties(*found->second, TrayPropertyDecoding::decode(reply.value()));
     }
-    // An item that did not answer stays unlisted until its next change signal.
-    finishRead(key);
+    finishRead(key, !reply.isError());
   });
 }
 
@@ -326,18 +386,13 @@ void TrayItemSource::readEachProperty(const QString& key) {
       if (record == records_.end()) {
         return;
       }
-      // Missing properties keep their defaults; the item is kept.
-      setProperties(*record->second, TrayPropertyDecoding::decode(*collected));
-      finishRead(key);
+      // Missing properties keep their defaults and the item is kept; an item that gave none of
+      // them is not one.
+      if (!collected->isEmpty()) {
+        setProperties(*record->second, TrayPropertyDecoding::decode(*collected));
+      }
+      finishRead(key, !collected->isEmpty());
     });
-  }
-}
-
-void TrayItemSource::finishRead(const QString& key) {
-  Record& record = *records_.at(key);
-  record.readInFlight = false;
-  if (std::exchange(record.readAgain, false)) {
-    readAll(key);
   }
 }
 
@@ -349,11 +404,43 @@ void TrayItemSource::readTitle(const QString& key) {
   callAsync(message, [this, key](const QDBusPendingCall& answer) {
     QDBusPendingReply<QDBusVariant> reply = answer;
     const auto record = records_.find(key);
-    if (record == records_.end() || reply.isError()) {
+    if (record == records_.end()) {
       return;
     }
-    applyProperty(*record->second, QStringLiteral("Title"), reply.value().variant());
+    if (!reply.isError()) {
+      applyProperty(*record->second, QStringLiteral("Title"), reply.value().variant());
+    }
+    finishRead(key, true);
   });
+}
+
+void TrayItemSource::finishRead(const QString& key, bool answered) {
+  Record& record = *records_.at(key);
+  record.readInFlight = false;
+  if (!answered && !record.hasProperties) {
+    // Many items never signal again: an item slow on its first answer is asked again.
+    if (record.failedReads >= retries) {
+      giveUp(key);
+      return;
+    }
+    const int pause = firstRetryDelay_ << record.failedReads;
+    ++record.failedReads;
+    record.pending = Read::all;
+    startReadAfter(key, pause);
+    return;
+  }
+  record.failedReads = 0;
+  if (record.pending) {
+    requestRead(key, *record.pending);
+  }
+}
+
+void TrayItemSource::giveUp(const QString& key) {
+  const TrayItemAddress address = records_.at(key)->item.address;
+  forget(key);
+  if (watcher_) {
+    watcher_->dropItem(address);
+  }
 }
 
 void TrayItemSource::itemSignal(const QDBusMessage& message) {
@@ -365,15 +452,15 @@ void TrayItemSource::itemSignal(const QDBusMessage& message) {
   const QString name = message.member();
   const QVariantList arguments = message.arguments();
   if (!record->second->hasProperties) {
-    readAll(key);
+    requestRead(key, Read::all);
   } else if (name == QLatin1String("NewTitle")) {
-    readTitle(key);
+    requestRead(key, Read::title);
   } else if (name == QLatin1String("NewStatus") && !arguments.isEmpty()) {
     applyProperty(*record->second, QStringLiteral("Status"), arguments.front());
   } else if (name == QLatin1String("XAyatanaNewLabel") && !arguments.isEmpty()) {
     applyProperty(*record->second, QStringLiteral("XAyatanaLabel"), arguments.front());
   } else {
-    readAll(key);
+    requestRead(key, Read::all);
   }
 }
 
@@ -438,11 +525,13 @@ void TrayItemSource::schedulePublish() {
   if (std::exchange(publishScheduled_, true)) {
     return;
   }
-  QTimer::singleShot(0, this, &TrayItemSource::publish);
+  const qint64 pause = lastPublish_ + minimumPublishMilliseconds - clock_.elapsed();
+  QTimer::singleShot(static_cast<int>(std::max<qint64>(pause, 0)), this, &TrayItemSource::publish);
 }
 
 void TrayItemSource::publish() {
   publishScheduled_ = false;
+  lastPublish_ = clock_.elapsed();
   // Only changes of listed items schedule this, so the new list differs from the last one.
   auto items = std::make_shared<std::vector<TrayItem>>();
   items->reserve(order_.size());
@@ -467,12 +556,24 @@ TrayItemSource::Snapshot TrayItemSource::snapshot() const {
 }
 
 bool TrayItemSource::anotherHostShowsItems() const {
-  return watcher_ ? watcher_->hasHostOtherThan(connection_.baseService()) : foreignWatcher_;
+  return watcher_ ? watcher_->hasHostOtherThan(connection_.baseService())
+                  : foreignWatcher_ && !watcherNameSquatted_;
 }
 
 void TrayItemSource::hostsMayHaveChanged() {
   const bool shown = anotherHostShowsItems();
   if (std::exchange(anotherHostShown_, shown) != shown && hostsChanged_) {
+    hostsChanged_();
+  }
+}
+
+void TrayItemSource::setWatcherNameSquatted(bool squatted) {
+  if (std::exchange(watcherNameSquatted_, squatted) == squatted) {
+    return;
+  }
+  const bool shown = anotherHostShowsItems();
+  anotherHostShown_ = shown;
+  if (hostsChanged_) {
     hostsChanged_();
   }
 }

@@ -11,6 +11,7 @@
 #include <QDBusConnection>
 #include <QDBusPendingCall>
 #include <QDBusServiceWatcher>
+#include <QElapsedTimer>
 #include <QObject>
 
 #include "platform/tray/TrayItem.h"
@@ -34,6 +35,12 @@ class TrayItemSource final : public QObject {
  public:
   // How long one read of an item may take before the item counts as not answering.
   static constexpr int itemCallTimeoutMilliseconds = 500;
+  static constexpr int minimumRereadMilliseconds = 250;
+  static constexpr int minimumPublishMilliseconds = 100;
+  // Pauses before the first read is tried again (each doubles the one before); after the last
+  // the item counts as never answering.
+  static constexpr int firstRetryMilliseconds = 1000;
+  static constexpr int retries = 4;
   using Snapshot = std::shared_ptr<const std::vector<TrayItem>>;
 
   // What the source is to the other programs on the bus.
@@ -63,7 +70,10 @@ class TrayItemSource final : public QObject {
   // another process, which comes with its own host, or other hosts registered with ours. Known
   // without asking the bus.
   bool anotherHostShowsItems() const;
-  // Called on the main thread after `anotherHostShowsItems` changed.
+  // Whether a connection holds the watcher's name without serving the watcher: no other host
+  // shows the items then, and none of them is listed until the name is freed.
+  bool watcherNameSquatted() const { return watcherNameSquatted_; }
+  // Called on the main thread after `anotherHostShowsItems` or `watcherNameSquatted` changed.
   void setHostsChanged(std::function<void()> callback) { hostsChanged_ = std::move(callback); }
   // Called on the main thread after the listed items changed (several changes that arrive
   // together are reported once).
@@ -77,6 +87,8 @@ class TrayItemSource final : public QObject {
   QDBusConnection connection() const { return connection_; }
   // The process whose items are never listed; this process unless set otherwise.
   void setOwnProcessIdentifier(std::int32_t pid) { ownProcess_ = pid; }
+  // The first pause before a read is tried again (`firstRetryMilliseconds` unless set).
+  void setFirstRetryDelay(int milliseconds) { firstRetryDelay_ = milliseconds; }
 
  private Q_SLOTS:
   void itemRegistered(const QString& entry);
@@ -89,17 +101,28 @@ class TrayItemSource final : public QObject {
 
   void joinWatcher();
   void hostsMayHaveChanged();
+  void setWatcherNameSquatted(bool squatted);
   void readForeignWatcherList();
   void registerHost();
+  // Subscribes to (or leaves) the item signals of a watcher of another process.
+  void followForeignWatcher(bool follow);
   void subscribeToItemSignals();
   void track(const QString& entry, const TrayItemAddress& address);
   void trackResolved(const QString& entry, const TrayItemAddress& address);
   void readOwnerProcess(const QString& key);
   void setOwnerProcess(const QString& key, std::int32_t pid);
+  enum class Read { title, all };
+  // Asks for a read of `key`: started now, or after the one in flight or the pause between reads.
+  void requestRead(const QString& key, Read read);
+  void startRead(const QString& key);
   void readAll(const QString& key);
   void readEachProperty(const QString& key);
   void readTitle(const QString& key);
-  void finishRead(const QString& key);
+  // `answered` is false when the item gave none of its properties.
+  void finishRead(const QString& key, bool answered);
+  void startReadAfter(const QString& key, int milliseconds);
+  // The item never answered its first reads: forgotten, and dropped from our watcher's list.
+  void giveUp(const QString& key);
   void ownerLeft(const QString& owner);
   void forget(const QString& key);
   bool isListed(const Record& record) const;
@@ -129,6 +152,9 @@ class TrayItemSource final : public QObject {
   std::map<QString, std::vector<QString>> ownerLookups_;
   std::uint64_t nextSequence_ = 0;
   bool publishScheduled_ = false;
+  QElapsedTimer clock_;
+  qint64 lastPublish_ = -minimumPublishMilliseconds;
+  int firstRetryDelay_ = firstRetryMilliseconds;
   int callsInFlight_ = 0;
   std::int32_t ownProcess_;
   std::function<void()> itemsChanged_;
@@ -136,6 +162,8 @@ class TrayItemSource final : public QObject {
   // A watcher of another process serves the list.
   bool foreignWatcher_ = false;
   bool anotherHostShown_ = false;
+  bool watcherNameSquatted_ = false;
+  bool followsForeignWatcher_ = false;
 
   mutable std::mutex snapshotMutex_;
   Snapshot snapshot_;

@@ -1,5 +1,6 @@
 #include "platform/tray/TrayPropertyDecoding.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include <QDBusArgument>
@@ -17,34 +18,82 @@ using DBusValueDecoding::boolean;
 using DBusValueDecoding::text;
 using DBusValueDecoding::unwrapped;
 
-// Reads the `a(iiay)` array the argument stands at, leaving it after the array.
+struct RawPixmap {
+  int width = 0;
+  int height = 0;
+  QByteArray bytes;
+};
+
+int sideOf(int width, int height) {
+  return std::max(width, height);
+}
+
+// Whether a pixmap of `side` pixels is drawn in preference to one of `bestSide`.
+bool drawnBefore(int side, int bestSide) {
+  const int distance = std::abs(side - drawnPixmapSide);
+  const int bestDistance = std::abs(bestSide - drawnPixmapSide);
+  return distance < bestDistance || (distance == bestDistance && side > bestSide);
+}
+
+// Reads the `a(iiay)` array the argument stands at, leaving it after the array. Of all the
+// entries only the one drawn is decoded and kept: the bytes of the others are let go as they
+// are read, so an item offering many large sizes costs one image.
 std::vector<QImage> readPixmapArray(const QDBusArgument& argument) {
-  std::vector<QImage> images;
+  std::optional<RawPixmap> best;
   argument.beginArray();
   while (!argument.atEnd()) {
-    int width = 0;
-    int height = 0;
-    QByteArray bytes;
+    RawPixmap entry;
     argument.beginStructure();
-    argument >> width >> height >> bytes;
+    argument >> entry.width >> entry.height >> entry.bytes;
     argument.endStructure();
-    if (auto image = pixmapImage(width, height, bytes)) {
-      images.push_back(std::move(*image));
+    if (!isWellFormed(entry.width, entry.height, entry.bytes)) {
+      continue;
+    }
+    if (!best ||
+        drawnBefore(sideOf(entry.width, entry.height), sideOf(best->width, best->height))) {
+      best = std::move(entry);
     }
   }
   argument.endArray();
-  return images;
+  if (!best) {
+    return {};
+  }
+  auto image = pixmapImage(best->width, best->height, best->bytes);
+  if (!image) {
+    return {};
+  }
+  if (sideOf(image->width(), image->height()) > maximumKeptPixmapSide) {
+    *image = image->scaled(maximumKeptPixmapSide, maximumKeptPixmapSide, Qt::KeepAspectRatio,
+                           Qt::SmoothTransformation);
+  }
+  return {std::move(*image)};
+}
+
+// Steps over the `a(iiay)` array the argument stands at without decoding it.
+void skipPixmapArray(const QDBusArgument& argument) {
+  argument.beginArray();
+  while (!argument.atEnd()) {
+    RawPixmap entry;
+    argument.beginStructure();
+    argument >> entry.width >> entry.height >> entry.bytes;
+    argument.endStructure();
+  }
+  argument.endArray();
 }
 
 void setText(QString& field, const QVariant& value) {
-  field = text(value).value_or(QString());
+  field = text(value).value_or(QString()).left(maximumTextLength);
 }
 
 }  // namespace
 
+bool isWellFormed(int width, int height, const QByteArray& bytes) {
+  return width > 0 && height > 0 && width <= maximumPixmapSide && height <= maximumPixmapSide &&
+         bytes.size() == qsizetype{width} * height * kBytesPerPixel;
+}
+
 std::optional<QImage> pixmapImage(int width, int height, const QByteArray& bytes) {
-  if (width <= 0 || height <= 0 || width > maximumPixmapSide || height > maximumPixmapSide ||
-      bytes.size() != qsizetype{width} * height * kBytesPerPixel) {
+  if (!isWellFormed(width, height, bytes)) {
     return std::nullopt;
   }
   QImage image(width, height, QImage::Format_ARGB32);
@@ -82,10 +131,10 @@ std::optional<QString> toolTipTitle(const QVariant& raw) {
   QString description;
   argument.beginStructure();
   argument >> iconName;
-  readPixmapArray(argument);
+  skipPixmapArray(argument);
   argument >> title >> description;
   argument.endStructure();
-  return title.trimmed();
+  return title.trimmed().left(maximumTextLength);
 }
 
 std::optional<QImage> nearest(const std::vector<QImage>& images, int pixels) {

@@ -19,6 +19,12 @@ namespace TrayPropertyDecoding {
 
 // Pixmaps larger than this on either side are dropped rather than decoded.
 constexpr int maximumPixmapSide = 1024;
+// Of the pixmaps an item offers, only the one nearest this side is kept: a tile's icon at twice
+// its size, whatever the screen. A larger one is scaled down to `maximumKeptPixmapSide`.
+constexpr int drawnPixmapSide = 64;
+constexpr int maximumKeptPixmapSide = 128;
+// Texts longer than this (in UTF-16 units) are cut: no title or label is shown longer.
+constexpr qsizetype maximumTextLength = 1024;
 // A menu path some items give to say they have no menu.
 constexpr const char* noMenuPath = "/NO_DBUSMENU";
 
@@ -27,8 +33,9 @@ TrayItemProperties decode(const QVariantMap& all);
 // Replaces the one property `name` of `properties` with `value`.
 void apply(TrayItemProperties& properties, const QString& name, const QVariant& value);
 
-// The images of an `a(iiay)` value.
+// The image drawn of an `a(iiay)` value (the one nearest `drawnPixmapSide`), or none.
 std::vector<QImage> pixmaps(const QVariant& value);
+bool isWellFormed(int width, int height, const QByteArray& bytes);
 // One pixmap entry: width × height pixels of big-endian ARGB32; nothing when the sizes are not
 // positive, too large, or disagree with the number of bytes.
 std::optional<QImage> pixmapImage(int width, int height, const QByteArray& bytes);

@@ -12,6 +12,7 @@ namespace pellora {
 class FakeTrayHostPresence final : public TrayHostPresence {
  public:
   bool anotherHostShowsItems() const override { return shown_; }
+  bool watcherNameSquatted() const override { return squatted_; }
   std::unique_ptr<Subscription> observe(std::function<void()> onChange) override {
     return std::make_unique<ObserverSubscription>(observers_.add(std::move(onChange)));
   }
@@ -23,10 +24,17 @@ class FakeTrayHostPresence final : public TrayHostPresence {
       observers_.notify();
     }
   }
+  void setWatcherNameSquatted(bool squatted) {
+    if (squatted_ != squatted) {
+      squatted_ = squatted;
+      observers_.notify();
+    }
+  }
   std::size_t observerCount() const { return observers_.size(); }
 
  private:
   bool shown_ = false;
+  bool squatted_ = false;
   ObserverList<> observers_;
 };
 

@@ -4,15 +4,12 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <QDBusMessage>
-#include <QDBusReply>
-#include <QDBusVariant>
+#include <QElapsedTimer>
 
 #include "platform/tray/DesktopEntryIndex.h"
 #include "platform/tray/StatusNotifierWatcher.h"
 #include "platform/tray/TrayIdentities.h"
 #include "platform/tray/TrayItemSource.h"
-#include "platform/tray/TrayPropertyDecoding.h"
 #include "tools/inspect/InspectCommand.h"
 
 namespace pellora::inspect {
@@ -21,49 +18,25 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 const QString kWatcherService = QString::fromLatin1(StatusNotifierWatcher::serviceName);
-const QString kWatcherPath = QString::fromLatin1(StatusNotifierWatcher::objectPath);
-const QString kPropertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
+// However the items behave, the tool ends within this.
+constexpr qint64 kReadingLimitMilliseconds = 10000;
 
-// One blocking call with the item time limit: the tool has nothing else to do meanwhile.
-QDBusMessage call(const QDBusConnection& bus, const QString& service, const QString& path,
-                  const QString& interface, const QString& method, const QVariantList& arguments) {
-  auto message = QDBusMessage::createMethodCall(service, path, interface, method);
-  message.setArguments(arguments);
-  return bus.call(message, QDBus::Block, TrayItemSource::itemCallTimeoutMilliseconds);
-}
-
-std::optional<QStringList> watcherEntries(const QDBusConnection& bus, std::ostream& err) {
-  const QDBusMessage reply =
-      call(bus, kWatcherService, kWatcherPath, kPropertiesInterface, QStringLiteral("Get"),
-           {kWatcherService, QStringLiteral("RegisteredStatusNotifierItems")});
-  if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
-    err << "The tray watcher on the session bus does not answer: "
-        << reply.errorMessage().toStdString() << "\n";
-    return std::nullopt;
+// The items as Pellora lists them: read the same way, once every first read has answered or
+// timed out. Items Pellora would ask again later are not listed yet, as Pellora does not.
+std::vector<TrayItem> listedItems(const QDBusConnection& bus, std::ostream& err) {
+  TrayItemSource source(bus, TrayItemSource::Role::reader);
+  source.start();
+  QElapsedTimer elapsed;
+  elapsed.start();
+  while (source.isReading() && elapsed.elapsed() < kReadingLimitMilliseconds) {
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   }
-  return reply.arguments().front().value<QDBusVariant>().variant().toStringList();
-}
-
-// The item behind one entry of the watcher's list; nothing when its connection is gone.
-std::optional<TrayItem> readItem(const QDBusConnection& bus, const QString& entry) {
-  auto address = TrayItemAddress::fromWatcherEntry(entry);
-  if (!address) {
-    return std::nullopt;
+  if (source.watcherNameSquatted()) {
+    err << "A program holds " << StatusNotifierWatcher::serviceName
+        << " without serving it: no tray shows the items\n";
   }
-  const QDBusReply<QString> owner = bus.interface()->serviceOwner(address->service);
-  const QDBusReply<uint> pid = bus.interface()->servicePid(address->service);
-  if (!owner.isValid() || !pid.isValid()) {
-    return std::nullopt;
-  }
-  TrayItem item{entry, {owner.value(), address->path}, static_cast<std::int32_t>(pid.value()), {}};
-  const QDBusMessage all =
-      call(bus, item.address.service, item.address.path, kPropertiesInterface,
-           QStringLiteral("GetAll"), {QStringLiteral("org.kde.StatusNotifierItem")});
-  if (all.type() == QDBusMessage::ReplyMessage && !all.arguments().isEmpty()) {
-    item.properties =
-        TrayPropertyDecoding::decode(qdbus_cast<QVariantMap>(all.arguments().front()));
-  }
-  return item;
+  const auto items = source.snapshot();
+  return {items->begin(), items->end()};
 }
 
 Json itemJSON(const TrayItem& item, TrayIdentities& identities) {
@@ -99,15 +72,13 @@ int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
     err << "No session bus: " << bus.lastError().message().toStdString() << "\n";
   } else if (!bus.interface()->isServiceRegistered(kWatcherService).value()) {
     err << "No tray watcher on the session bus (" << StatusNotifierWatcher::serviceName << ")\n";
-  } else if (const auto entries = watcherEntries(bus, err)) {
+  } else {
     TrayIdentities identities(
         std::make_shared<DesktopEntryIndex>(DesktopEntryIndex::defaultDataFolders(),
                                             DesktopEntryIndex::defaultLanguages()),
         ProcessTable());
-    for (const QString& entry : *entries) {
-      if (const auto item = readItem(bus, entry)) {
-        items.push_back(itemJSON(*item, identities));
-      }
+    for (const TrayItem& item : listedItems(bus, err)) {
+      items.push_back(itemJSON(item, identities));
     }
   }
   out << items.dump(2) << "\n";

@@ -15,6 +15,7 @@ ItemSources::ItemSources(SystemLog& log, Options options)
       options.bus.value_or(QDBusConnection::sessionBus()),
       options.desktopEntries ? options.desktopEntries : TrayAssembly::defaultEntries(),
       options.tray == Tray::host ? TrayItemSource::Role::host : TrayItemSource::Role::reader);
+  tray_->setLog(log);
 }
 
 ItemSources::~ItemSources() = default;

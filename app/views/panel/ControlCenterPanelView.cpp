@@ -97,7 +97,7 @@ class PanelDivider final : public QWidget {
 
 QColor statusDotColour(const ControlCenterViewModel& model) {
   const QColor off = Appearance::withOpacity(Appearance::secondary(), kInactiveDotOpacity);
-  if (model.isTrayShownElsewhere()) {
+  if (model.isTrayShownElsewhere() || model.isTrayWatcherSquatted()) {
     return Appearance::color(SystemColor::orange);
   }
   if (!model.isTopBarHidingEnabled()) {
@@ -263,7 +263,7 @@ void ControlCenterPanelView::viewModelChanged(ViewModelProperty property) {
       Property::isSearchVisible,        Property::statusIconName,
       Property::isTopBarHidingEnabled,  Property::visibilityStatus,
       Property::isAccessibilityTrusted, Property::isTrayShownElsewhere,
-      Property::isTemporarilyExpanded};
+      Property::isTrayWatcherSquatted,  Property::isTemporarilyExpanded};
   if (std::find(std::begin(kContent), std::end(kContent), property) != std::end(kContent)) {
     refreshAll();
   } else if (property == Property::searchText) {

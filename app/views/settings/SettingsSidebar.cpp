@@ -247,7 +247,7 @@ QWidget* SettingsSidebar::makeStatusCard() {
 }
 
 QColor SettingsSidebar::statusDotColour() const {
-  if (viewModel_.isTrayShownElsewhere()) {
+  if (viewModel_.isTrayShownElsewhere() || viewModel_.isTrayWatcherSquatted()) {
     return Appearance::color(SystemColor::orange);
   }
   if (!viewModel_.isTopBarHidingEnabled()) {
@@ -302,7 +302,8 @@ void SettingsSidebar::refresh(ViewModelProperty property) {
   }
   if (property == ViewModelProperty::language || property == ViewModelProperty::visibilityStatus ||
       property == ViewModelProperty::isTopBarHidingEnabled ||
-      property == ViewModelProperty::isTrayShownElsewhere) {
+      property == ViewModelProperty::isTrayShownElsewhere ||
+      property == ViewModelProperty::isTrayWatcherSquatted) {
     refreshStatus();
   }
   if (property == ViewModelProperty::settingsTab || property == ViewModelProperty::items) {

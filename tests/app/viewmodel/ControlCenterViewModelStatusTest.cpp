@@ -72,6 +72,22 @@ TEST_F(ControlCenterViewModelStatusTest, FollowsAnotherHostComingAndLeaving) {
   EXPECT_EQ(vm.visibilityStatusText(), "Pell · 5 tucked");
 }
 
+TEST_F(ControlCenterViewModelStatusTest, SaysSoWhenAProgramHoldsTheTraysNameWithoutServingIt) {
+  auto& vm = makeModel();
+  vm.isTopBarHidingEnabled.set(true);
+  vm.visibilityStatus.set(VisibilityEngineStatus::active(2));
+  clearAnnouncements();
+
+  trayHosts.setWatcherNameSquatted(true);
+  EXPECT_TRUE(vm.isTrayWatcherSquatted());
+  EXPECT_EQ(announcements(ViewModelProperty::isTrayWatcherSquatted), 1);
+  EXPECT_EQ(vm.visibilityStatusText(), vm.L().statusTrayWatcherSquatted());
+
+  trayHosts.setWatcherNameSquatted(false);
+  EXPECT_FALSE(vm.isTrayWatcherSquatted());
+  EXPECT_EQ(vm.visibilityStatusText(), "Pell · 2 tucked");
+}
+
 TEST_F(ControlCenterViewModelStatusTest, SpeaksTheChosenLanguage) {
   trayHosts.setAnotherHostShowsItems(true);
   auto& vm = makeModel();

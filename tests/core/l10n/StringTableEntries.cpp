@@ -67,6 +67,7 @@ std::vector<StringTableEntry> makeEntries() {
       PELLORA_ENTRY(statusUnsupported),
       PELLORA_ENTRY(statusFailed),
       PELLORA_ENTRY(statusTrayShownElsewhere),
+      PELLORA_ENTRY(statusTrayWatcherSquatted),
       PELLORA_ENTRY(sidebarAutoWatch),
       PELLORA_ENTRY(kanbanSubtitle),
       PELLORA_ENTRY(searchAppsShort),

@@ -110,6 +110,7 @@ TEST(StringTableTest, EnglishTextsAreExact) {
       {"statusUnsupported", "Hiding unavailable"},
       {"statusFailed", "Tucking inactive"},
       {"statusTrayShownElsewhere", "Can't hide icons another tray shows"},
+      {"statusTrayWatcherSquatted", "Tray name held by a program showing no icons"},
       {"sidebarAutoWatch", "Auto-detects new apps"},
       {"kanbanSubtitle", "Drag cards to reorder or move across zones, or use quick hover buttons"},
       {"searchAppsShort", "Search apps..."},

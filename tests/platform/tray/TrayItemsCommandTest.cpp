@@ -50,6 +50,19 @@ TEST_F(TrayItemsCommandTest, ListsTheItemsOfTheWatcherWithTheirDesktopEntry) {
             (scratch / "data/applications/org.example.Raw.desktop").string());
 }
 
+TEST_F(TrayItemsCommandTest, ListsWhatPelloraListsAndNotItemsThatNeverAnswer) {
+  TemporaryDirectory scratch;
+  auto fine = startRawItem({"--id", "fine"});
+  auto ghost = startRawItem({"--reads", "fail", "--id", "ghost"});
+  auto hung = startRawItem({"--hang", "--id", "hung"});
+  ASSERT_TRUE(waitFor(appearanceDeadline, [&] { return itemOf(fine->pid()).has_value(); }));
+  const auto [out, err] = inspectTrayItems(bus_.environmentEntry(), scratch);
+  const Json items = Json::parse(out);
+  ASSERT_EQ(items.size(), 1u) << out << err;
+  EXPECT_EQ(items[0]["id"], "fine");
+  EXPECT_EQ(items[0]["ownerPid"], fine->pid());
+}
+
 TEST(TrayItemsCommandWithoutWatcherTest, SaysSoAndPrintsAnEmptyArray) {
   PrivateSessionBus bus;
   ASSERT_TRUE(bus.isRunning());

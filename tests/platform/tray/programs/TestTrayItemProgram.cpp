@@ -8,12 +8,19 @@
 //   --getall fail        answer GetAll with an error (Get still works)
 //   --wrong-types        send Title as a number and IconPixmap as a string
 //   --bytes-title HEX    send Title as bytes (e.g. invalid UTF-8)
-//   --pixmap KIND        big-endian (a 2x1 image), mismatch, huge, or sizes (red 16x16, green
-//                        64x64, blue 128x128)
+//   --pixmap KIND        big-endian (a 2x1 image), mismatch, huge, sizes (red 16x16, green
+//                        64x64, blue 128x128), many (fifteen sizes up to 256x256, green at
+//                        64x64) or large (one red 512x512)
+//   --title-length N     a title of N characters
 //   --icon-name NAME     the icon name (default dialog-information)
 //   --icon-theme-path D  the item's own icon folder
 //   --hang               answer nothing at all
 //   --menu KIND          dbusmenu (a menu at /Menu, filled on AboutToShow) or none (/NO_DBUSMENU)
+//   --count-reads        append "read GetAll" or "read Get NAME" for every property read
+//   --late MS            answer the first property read only after MS milliseconds
+//   --reads fail         answer every property read with an error
+//   --flood N            SIGUSR1 emits NewTitle N times in a row instead of once
+//   --squat              own the watcher's name without serving it, and publish no item
 // SIGUSR1 changes the title and emits NewTitle; SIGUSR2 changes the label and emits
 // XAyatanaNewLabel. It quits on SIGTERM without unregistering, as crashing clients do.
 #include <signal.h>
@@ -30,6 +37,7 @@
 #include <QFile>
 #include <QSocketNotifier>
 #include <QTextStream>
+#include <QTimer>
 
 namespace {
 
@@ -91,7 +99,9 @@ void onSignal(int number) {
 class Item final : public QDBusVirtualObject {
  public:
   explicit Item(QMap<QString, QString> options) : options_(std::move(options)) {
-    title_ = options_.value("--title", "Raw Item");
+    title_ = options_.contains("--title-length")
+                 ? QString(options_.value("--title-length").toInt(), QLatin1Char('t'))
+                 : options_.value("--title", "Raw Item");
     label_ = options_.value("--label");
   }
 
@@ -122,7 +132,10 @@ class Item final : public QDBusVirtualObject {
 
   void changeTitle(const QDBusConnection& connection) {
     title_ += " changed";
-    emitSignal(connection, "NewTitle", {});
+    const int times = options_.value("--flood", "1").toInt();
+    for (int time = 0; time < times; ++time) {
+      emitSignal(connection, "NewTitle", {});
+    }
   }
   void changeLabel(const QDBusConnection& connection) {
     label_ += "+";
@@ -168,6 +181,16 @@ class Item final : public QDBusVirtualObject {
     if (kind == "huge") {
       return QVariant::fromValue(Pixmaps{{4096, 4096, QByteArray(16, '\x7f')}});
     }
+    if (kind == "many") {
+      Pixmaps many{square(64, "\xff\x00\xff\x00")};
+      for (int side : {256, 224, 192, 160, 128, 112, 96, 80, 72, 48, 40, 32, 24, 16}) {
+        many.push_back(square(side, "\xff\xff\x00\x00"));
+      }
+      return QVariant::fromValue(many);
+    }
+    if (kind == "large") {
+      return QVariant::fromValue(Pixmaps{square(512, "\xff\xff\x00\x00")});
+    }
     if (kind == "sizes") {
       return QVariant::fromValue(Pixmaps{square(16, "\xff\xff\x00\x00"),
                                          square(64, "\xff\x00\xff\x00"),
@@ -206,6 +229,22 @@ class Item final : public QDBusVirtualObject {
 
   bool properties(const QDBusMessage& message, const QDBusConnection& connection,
                   const QString& member, const QVariantList& arguments) {
+    if (options_.value("--reads") == "fail") {
+      connection.send(message.createErrorReply(QDBusError::AccessDenied, "no reads here"));
+      return true;
+    }
+    if (options_.contains("--late") && !answeredLate_) {
+      answeredLate_ = true;
+      message.setDelayedReply(true);
+      QTimer::singleShot(options_.value("--late").toInt(),
+                         [this, message, connection, member, arguments] {
+                           properties(message, connection, member, arguments);
+                         });
+      return true;
+    }
+    if (options_.contains("--count-reads")) {
+      record(member == "Get" ? "read Get " + arguments.value(1).toString() : "read " + member);
+    }
     if (member == "GetAll") {
       if (options_.value("--getall") == "fail") {
         connection.send(message.createErrorReply(QDBusError::NotSupported, "no GetAll here"));
@@ -283,6 +322,7 @@ class Item final : public QDBusVirtualObject {
   bool filled_ = false;
   bool checked_ = false;
   int revision_ = 1;
+  bool answeredLate_ = false;
 };
 
 void registerWith(const QDBusConnection& connection, const QString& kind, const QString& name,
@@ -317,6 +357,14 @@ int main(int argc, char** argv) {
   }
 
   QDBusConnection connection = QDBusConnection::sessionBus();
+  if (options.contains("--squat")) {
+    connection.registerService("org.kde.StatusNotifierWatcher");
+    QFile ready(options.value("--events"));
+    if (ready.open(QIODevice::Append | QIODevice::Text)) {
+      QTextStream(&ready) << "ready\n";
+    }
+    return application.exec();
+  }
   const QString name = QString("org.kde.StatusNotifierItem-%1-1").arg(getpid());
   const QString path = options.value("--path", "/StatusNotifierItem");
   Item item(options);
