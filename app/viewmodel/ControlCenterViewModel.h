@@ -241,7 +241,9 @@ class ControlCenterViewModel {
                        KanbanZone zone, bool saveImmediately) {
     board_.reorderInKanban(movingID, before, zone, saveImmediately);
   }
+  void beginKanbanDrag(const std::string& bundleID) { board_.beginKanbanDrag(bundleID); }
   void finalizeKanbanDrop() { board_.finalizeKanbanDrop(); }
+  void cancelKanbanDrag() { board_.cancelKanbanDrag(); }
   void toggleFeaturedCard(const MenuBarAppItem& item) { board_.toggleFeaturedCard(item); }
   void setPlacement(ItemPlacement placement, const std::string& bundleID) {
     board_.setPlacement(placement, bundleID);

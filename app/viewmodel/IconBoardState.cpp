@@ -26,11 +26,38 @@ bool IconBoardState::passesBoardSearch(const MenuBarAppItem& item) const {
          contains(item.displayName, query) || contains(item.bundleIdentifier, query);
 }
 
+std::vector<MenuBarAppItem> IconBoardState::boardItems() const {
+  auto items = itemList_.thirdPartyItems();
+  if (!stagedMove_) {
+    return items;
+  }
+  const auto sameBundle = [](const std::string& id) {
+    return [&id](const MenuBarAppItem& item) { return item.bundleIdentifier == id; };
+  };
+  const auto moving = std::find_if(items.begin(), items.end(), sameBundle(stagedMove_->bundleID));
+  if (moving == items.end()) {
+    return items;
+  }
+  moving->placement = stagedMove_->placement;
+  if (const auto& before = stagedMove_->before) {
+    MenuBarAppItem moved = std::move(*moving);
+    items.erase(moving);
+    const auto position =
+        *before ? std::find_if(items.begin(), items.end(), sameBundle(**before)) : items.end();
+    items.insert(position, std::move(moved));
+  }
+  return items;
+}
+
 std::vector<MenuBarAppItem> IconBoardState::zoneItems(bool (*inZone)(ItemPlacement)) const {
-  return itemList_.thirdPartyWhere([this, inZone](const MenuBarAppItem& item) {
-    return inZone(item.placement) && (item.isRunning || !settingsOnlyRunning()) &&
-           passesBoardSearch(item);
-  });
+  std::vector<MenuBarAppItem> shown;
+  for (auto& item : boardItems()) {
+    if (inZone(item.placement) && (item.isRunning || !settingsOnlyRunning()) &&
+        passesBoardSearch(item)) {
+      shown.push_back(std::move(item));
+    }
+  }
+  return shown;
 }
 
 std::vector<MenuBarAppItem> IconBoardState::kanbanPinnedItems() const {
@@ -66,7 +93,8 @@ int IconBoardState::countForFilter(EditFilter filter) const {
 
 // --- placement and order ---
 
-// A featured card dropped back into the panel stays a card; anything else becomes a button.
+// A featured card dropped back into the panel stays a card, also after passing other zones in
+// the same drag (the stored placement changes only at the drop); anything else becomes a button.
 ItemPlacement IconBoardState::placementForZone(KanbanZone zone, const std::string& bundleID) const {
   switch (zone) {
     case KanbanZone::pinned:
@@ -84,6 +112,10 @@ ItemPlacement IconBoardState::placementForZone(KanbanZone zone, const std::strin
 
 void IconBoardState::moveItemToZone(const std::string& bundleID, KanbanZone zone,
                                     bool saveImmediately) {
+  if (!saveImmediately) {
+    stageMove(bundleID, zone, std::nullopt);
+    return;
+  }
   layoutStore_.setPlacement(placementForZone(zone, bundleID), bundleID, saveImmediately);
   itemList_.rebuildMergedItems();
   itemList_.syncTopBarVisibility();
@@ -95,23 +127,59 @@ void IconBoardState::reorderInKanban(const std::string& movingID,
   if (before && *before == movingID) {
     return;
   }
+  if (!saveImmediately) {
+    stageMove(movingID, zone, before);
+    return;
+  }
   layoutStore_.setPlacement(placementForZone(zone, movingID), movingID, false);
   std::vector<std::string> all;
   for (const auto& item : itemList_.thirdPartyItems()) {
     all.push_back(item.bundleIdentifier);
   }
-  layoutStore_.moveBundle(movingID, before, std::move(all), saveImmediately);
+  layoutStore_.moveBundle(movingID, before, std::move(all), true);
   itemList_.rebuildMergedItems();
-  if (saveImmediately) {
-    itemList_.syncTopBarVisibility();
+  itemList_.syncTopBarVisibility();
+}
+
+void IconBoardState::stageMove(const std::string& bundleID, KanbanZone zone,
+                               std::optional<std::optional<std::string>> before) {
+  if (stagedMove_ && stagedMove_->bundleID == bundleID && !before) {
+    before = stagedMove_->before;
   }
+  stagedMove_ = StagedMove{bundleID, placementForZone(zone, bundleID), std::move(before)};
+  changes.announce(ViewModelProperty::kanbanZones);
+}
+
+void IconBoardState::beginKanbanDrag(const std::string& bundleID) {
+  stagedMove_.reset();
+  draggingBundleID.set(bundleID);
 }
 
 void IconBoardState::finalizeKanbanDrop() {
+  if (const auto move = std::exchange(stagedMove_, std::nullopt)) {
+    layoutStore_.setPlacement(move->placement, move->bundleID, false);
+    if (move->before) {
+      std::vector<std::string> all;
+      for (const auto& item : itemList_.thirdPartyItems()) {
+        all.push_back(item.bundleIdentifier);
+      }
+      layoutStore_.moveBundle(move->bundleID, *move->before, std::move(all), false);
+    }
+    itemList_.rebuildMergedItems();
+  }
   draggingBundleID.set(std::nullopt);
   targetedZoneID.set(std::nullopt);
   layoutStore_.save();
   itemList_.syncTopBarVisibility();
+}
+
+void IconBoardState::cancelKanbanDrag() {
+  const bool staged = std::exchange(stagedMove_, std::nullopt).has_value();
+  draggingBundleID.set(std::nullopt);
+  targetedZoneID.set(std::nullopt);
+  if (staged) {
+    changes.announce(ViewModelProperty::kanbanZones);
+  }
 }
 
 void IconBoardState::toggleFeaturedCard(const MenuBarAppItem& item) {
@@ -150,8 +218,9 @@ void IconBoardState::moveItem(const std::string& bundleID, int delta) {
 // --- renaming ---
 
 void IconBoardState::beginRenaming(const MenuBarAppItem& item) {
-  renamingBundleID.set(item.bundleIdentifier);
+  // The draft first: the field that opens shows it, never the draft of an earlier rename.
   renameDraftText.set(item.customTitle.value_or(item.displayName));
+  renamingBundleID.set(item.bundleIdentifier);
 }
 
 void IconBoardState::commitRename(const std::string& bundleID) {

@@ -52,12 +52,21 @@ class IconBoardState {
   int countForFilter(EditFilter filter) const;
 
   // --- placement and order ---
+  // With `saveImmediately` false the move is only staged for the drag under way (see
+  // `reorderInKanban`).
   void moveItemToZone(const std::string& bundleID, KanbanZone zone, bool saveImmediately = true);
-  // A drag hovering over cards calls this with `saveImmediately` false: the list reorders live
-  // and nothing is written or synchronised until `finalizeKanbanDrop`.
+  // A drag hovering over cards calls this with `saveImmediately` false: the zones reorder live
+  // from a staged move that the layout and the merged list never see until
+  // `finalizeKanbanDrop`, so nothing of a half-made move is written, whatever else saves the
+  // layout meanwhile, and a cancelled drag leaves no trace.
   void reorderInKanban(const std::string& movingID, const std::optional<std::string>& before,
                        KanbanZone zone, bool saveImmediately);
+  // Starts the drag of a card: marks it and forgets any move staged before.
+  void beginKanbanDrag(const std::string& bundleID);
+  // Ends the drag, stores the staged move and saves once.
   void finalizeKanbanDrop();
+  // Ends the drag without a drop: the staged move is dropped and the zones show the list again.
+  void cancelKanbanDrag();
   void toggleFeaturedCard(const MenuBarAppItem& item);
   void setPlacement(ItemPlacement placement, const std::string& bundleID);
   void moveItemToFront(const std::string& bundleID);
@@ -73,6 +82,19 @@ class IconBoardState {
   ItemPlacement placementForZone(KanbanZone zone, const std::string& bundleID) const;
   bool passesBoardSearch(const MenuBarAppItem& item) const;
   std::vector<MenuBarAppItem> zoneItems(bool (*inZone)(ItemPlacement)) const;
+  // The third-party items in list order, with the staged move applied.
+  std::vector<MenuBarAppItem> boardItems() const;
+  void stageMove(const std::string& bundleID, KanbanZone zone,
+                 std::optional<std::optional<std::string>> before);
+
+  // A move made by the drag under way, shown on the board only.
+  struct StagedMove {
+    std::string bundleID;
+    ItemPlacement placement;
+    // Set once the drag reordered: the bundle it goes in front of, none for the end.
+    std::optional<std::optional<std::string>> before;
+  };
+  std::optional<StagedMove> stagedMove_;
 
   MergedItemList& itemList_;
   LayoutStore& layoutStore_;

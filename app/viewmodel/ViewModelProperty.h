@@ -44,6 +44,9 @@ enum class ViewModelProperty {
   icons,
   // The visibility engine's temporary expand was toggled; read `isTemporarilyExpanded` again.
   isTemporarilyExpanded,
+  // The drag under way staged or dropped a move: read the board's zones again (the merged list
+  // has not changed).
+  kanbanZones,
 };
 
 }  // namespace pellora

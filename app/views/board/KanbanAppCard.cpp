@@ -3,13 +3,17 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QDrag>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
 
 #include "app/viewmodel/ControlCenterViewModel.h"
+#include "app/viewmodel/IconBoardState.h"
 #include "app/views/board/KanbanCardDropDelegate.h"
+#include "app/views/board/KanbanFieldDropGuard.h"
 #include "app/views/controls/PaintedButton.h"
 #include "app/views/kit/Appearance.h"
 #include "app/views/kit/IconImages.h"
@@ -41,6 +45,7 @@ constexpr double kHoverDamping = 0.78;
 constexpr double kDragEase = 0.14;
 constexpr double kMoveResponse = 0.28;
 constexpr double kMoveDamping = 0.82;
+const QString kBoardDragFormat = QStringLiteral("application/x-pellora-board-card");
 
 bool isDark() {
   return Appearance::colorScheme() == ColorScheme::dark;
@@ -113,9 +118,9 @@ void KanbanAppCard::setState(State state) {
     opacity_.animateTo(state.isDragging ? kDraggingOpacity : 1.0, Transition::easeOut(kDragEase),
                        this, [this] { update(); });
   }
-  if (state.isRenaming) {
+  if (state.isRenaming && !old.isRenaming) {
     ensureRenameEditor();
-    renameField_->setText(QString::fromStdString(viewModel_.renameDraftText()));
+    refreshRenameDraft();
   }
   if (renameEditor_) {
     renameEditor_->setVisible(state.isRenaming);
@@ -126,6 +131,15 @@ void KanbanAppCard::setState(State state) {
   }
   refreshButtons();
   update();
+}
+
+void KanbanAppCard::refreshRenameDraft() {
+  // Only a different draft replaces the text: setting the same text again would move the caret
+  // and drop what an input method is composing.
+  const QString draft = QString::fromStdString(viewModel_.renameDraftText());
+  if (state_.isRenaming && renameField_ && renameField_->text() != draft) {
+    renameField_->setText(draft);
+  }
 }
 
 void KanbanAppCard::refreshButtons() {
@@ -173,6 +187,7 @@ void KanbanAppCard::ensureRenameEditor() {
   row->setSpacing(3);
   renameField_ = new QLineEdit;
   renameField_->setObjectName("renameField");
+  KanbanFieldDropGuard::install(*renameField_);
   renameField_->setPlaceholderText(QString::fromStdString(viewModel_.L().renamePlaceholder()));
   renameField_->setFont(
       ViewFonts::system(11, QFont::Normal, ViewFonts::Design::standard, viewModel_.L().lang));
@@ -274,11 +289,13 @@ void KanbanAppCard::paintEvent(QPaintEvent*) {
   p.setPen(item_.isRunning ? Appearance::primary() : Appearance::secondary());
   p.drawText(QRectF(left, top, right - left, titleMetrics.height()),
              Qt::AlignLeft | Qt::AlignVCenter, title);
+  warningRect_ = QRectF();
   if (warn) {
-    SymbolPainter::paint(p,
-                         QPointF(left + titleMetrics.horizontalAdvance(title) + warnWidth / 2 + 2,
-                                 top + titleMetrics.height() / 2),
-                         "exclamationmark.triangle.fill", kWarningPoints,
+    const QPointF centre(left + titleMetrics.horizontalAdvance(title) + warnWidth / 2 + 2,
+                         top + titleMetrics.height() / 2);
+    const qreal side = SymbolPainter::emSide(kWarningPoints);
+    warningRect_ = QRectF(centre - QPointF(side / 2, side / 2), QSizeF(side, side));
+    SymbolPainter::paint(p, centre, "exclamationmark.triangle.fill", kWarningPoints,
                          Appearance::color(SystemColor::orange));
   }
   const qreal statusTop = top + titleMetrics.height() + 2;
@@ -297,6 +314,23 @@ void KanbanAppCard::paintEvent(QPaintEvent*) {
       QRectF(statusLeft, statusTop, right - statusLeft, statusMetrics.height()),
       Qt::AlignLeft | Qt::AlignVCenter,
       statusMetrics.elidedText(QString::fromStdString(status), Qt::ElideRight, right - statusLeft));
+}
+
+bool KanbanAppCard::event(QEvent* event) {
+  if (event->type() != QEvent::ToolTip) {
+    return QWidget::event(event);
+  }
+  // The card's own tooltip is the warning's, shown only over the triangle.
+  const auto* help = static_cast<QHelpEvent*>(event);
+  if (!state_.isRenaming && warningRect_.contains(help->pos())) {
+    QToolTip::showText(help->globalPos(),
+                       QString::fromStdString(viewModel_.L().tipOutsideAppsWarning()), this,
+                       warningRect_.toAlignedRect());
+  } else {
+    QToolTip::hideText();
+    event->ignore();
+  }
+  return true;
 }
 
 void KanbanAppCard::onHoverChanged(bool hovering) {
@@ -345,30 +379,39 @@ void KanbanAppCard::mouseMoveEvent(QMouseEvent* event) {
 QMimeData* KanbanAppCard::makeDragData() const {
   auto* payload = new QMimeData;
   payload->setText(QString::fromStdString(item_.bundleIdentifier));
+  payload->setData(kBoardDragFormat, {});
   return payload;
 }
 
+bool KanbanAppCard::isBoardDrag(const QMimeData& data) {
+  return data.hasFormat(kBoardDragFormat);
+}
+
 void KanbanAppCard::beginDrag() {
-  viewModel_.draggingBundleID.set(item_.bundleIdentifier);
+  viewModel_.beginKanbanDrag(item_.bundleIdentifier);
 }
 
 void KanbanAppCard::runDrag() {
   beginDrag();
   const std::string bundleID = item_.bundleIdentifier;
-  auto* drag = new QDrag(this);
+  IconBoardState& board = viewModel_.board();
+  // The list may change while the drag runs its own event loop (an application quits, a scan
+  // ends) and the board then deletes this card: the drag belongs to the window, and nothing
+  // after it touches the card.
+  auto* drag = new QDrag(window());
   drag->setMimeData(makeDragData());
-  QImage preview = grab().toImage();
-  drag->setPixmap(QPixmap::fromImage(preview));
+  drag->setPixmap(grab());
   drag->setHotSpot(pressPosition_);
-  endDrag(drag->exec(Qt::MoveAction), bundleID);
+  drag->exec(Qt::MoveAction);
+  drag->deleteLater();
+  endDrag(board, bundleID);
 }
 
-void KanbanAppCard::endDrag(Qt::DropAction result, const std::string& bundleID) {
-  // A drag that ended without a drop only ends the drag state: the layout file is written once
-  // per finished drag, never for a cancelled one.
-  if (result == Qt::IgnoreAction && viewModel_.draggingBundleID() == bundleID) {
-    viewModel_.draggingBundleID.set(std::nullopt);
-    viewModel_.targetedZoneID.set(std::nullopt);
+void KanbanAppCard::endDrag(IconBoardState& board, const std::string& bundleID) {
+  // A drop on a zone or card has finalised the drag already; anything else is undone, and the
+  // layout file is written once per finished drag, never for a cancelled one.
+  if (board.draggingBundleID() == bundleID) {
+    board.cancelKanbanDrag();
   }
 }
 

@@ -16,6 +16,7 @@ class QMimeData;
 namespace pellora {
 
 class ControlCenterViewModel;
+class IconBoardState;
 class PaintedButton;
 
 // One application on the icon board: its icon, name and running state, hover buttons to pin,
@@ -42,14 +43,19 @@ class KanbanAppCard : public QWidget {
   void setState(State state);
   // Takes the cached icon again when the cache holds a new one.
   void refreshIcon();
+  // While renaming, shows the view model's draft: the text that committing saves.
+  void refreshRenameDraft();
 
-  // The drag payload: the bundle identifier as plain text.
+  // The drag payload: the bundle identifier as plain text, marked as the board's own so that
+  // the board's text fields can refuse it.
   QMimeData* makeDragData() const;
+  static bool isBoardDrag(const QMimeData& data);
   // Marks this card as being dragged, as the platform's drag start does.
   void beginDrag();
-  // After the platform's drag of `bundleID` ended with `result`: a drag that found no drop
-  // target ends the drag state without saving.
-  void endDrag(Qt::DropAction result, const std::string& bundleID);
+  // After the platform's drag of `bundleID` ended: a drag that no zone or card of the board took
+  // (cancelled, or dropped elsewhere) is undone without saving. Touches no card: the dragged one
+  // may be gone by then.
+  static void endDrag(IconBoardState& board, const std::string& bundleID);
 
   PaintedButton* starButton() const { return star_; }
   PaintedButton* renameButton() const { return rename_; }
@@ -66,6 +72,7 @@ class KanbanAppCard : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  bool event(QEvent* event) override;
   void enterEvent(QEnterEvent* event) override;
   void leaveEvent(QEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
@@ -89,6 +96,8 @@ class KanbanAppCard : public QWidget {
   bool hasItem_ = false;
   IconImage iconSource_;
   QImage icon_;
+  // Where the last paint drew the warning triangle; empty without one.
+  QRectF warningRect_;
   AnimatedValue scale_{1};
   AnimatedValue opacity_{1};
   QPoint pressPosition_;

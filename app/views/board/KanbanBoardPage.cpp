@@ -9,6 +9,7 @@
 
 #include "app/viewmodel/ControlCenterViewModel.h"
 #include "app/views/board/KanbanAppCard.h"
+#include "app/views/board/KanbanFieldDropGuard.h"
 #include "app/views/board/KanbanZoneView.h"
 #include "app/views/board/LiveTopBarPreviewStrip.h"
 #include "app/views/controls/PaintedButton.h"
@@ -137,6 +138,7 @@ QWidget* KanbanBoardPage::makeSearchBox() {
   row->setSpacing(6);
   searchField_ = new QLineEdit;
   searchField_->setObjectName("boardSearchField");
+  KanbanFieldDropGuard::install(*searchField_);
   searchField_->setFrame(false);
   searchField_->setStyleSheet(QStringLiteral("background: transparent;"));
   connect(searchField_, &QLineEdit::textEdited, this,
@@ -274,7 +276,8 @@ void KanbanBoardPage::refreshTexts() {
 }
 
 void KanbanBoardPage::refresh(ViewModelProperty property) {
-  if (property == ViewModelProperty::items || property == ViewModelProperty::settingsSearchText ||
+  if (property == ViewModelProperty::items || property == ViewModelProperty::kanbanZones ||
+      property == ViewModelProperty::settingsSearchText ||
       property == ViewModelProperty::settingsOnlyRunning) {
     reloadCards();
   }
@@ -294,6 +297,12 @@ void KanbanBoardPage::refresh(ViewModelProperty property) {
   } else if (property == ViewModelProperty::targetedZoneID) {
     for (auto& [zone, view] : zones_) {
       view->refreshTarget();
+    }
+  } else if (property == ViewModelProperty::renameDraftText) {
+    if (const auto& renaming = viewModel_.renamingBundleID()) {
+      if (KanbanAppCard* renamed = card(*renaming)) {
+        renamed->refreshRenameDraft();
+      }
     }
   } else if (property == ViewModelProperty::icons) {
     for (auto& [id, card] : cards_) {

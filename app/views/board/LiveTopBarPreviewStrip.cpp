@@ -73,7 +73,11 @@ LiveTopBarPreviewStrip::LiveTopBarPreviewStrip(ControlCenterViewModel& viewModel
     : QWidget(parent), viewModel_(viewModel) {
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   subscription_ = viewModel_.changes.observe([this](ViewModelProperty property) {
-    if (property == ViewModelProperty::items || property == ViewModelProperty::icons) {
+    // The strip shows the pinned zone as the board filters it.
+    if (property == ViewModelProperty::items || property == ViewModelProperty::icons ||
+        property == ViewModelProperty::kanbanZones ||
+        property == ViewModelProperty::settingsSearchText ||
+        property == ViewModelProperty::settingsOnlyRunning) {
       reload();
     } else if (property == ViewModelProperty::statusIconName ||
                property == ViewModelProperty::language) {

@@ -17,8 +17,8 @@ BorderlessSettingsWindow::~BorderlessSettingsWindow() {
 }
 
 bool BorderlessSettingsWindow::isCloseShortcut(const QKeyEvent& event) {
-  const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
-  if (modifiers != Qt::ControlModifier) {
+  // Control closes whatever other modifiers are held with it.
+  if (!event.modifiers().testFlag(Qt::ControlModifier)) {
     return false;
   }
   // The key is the same for either case; the text, when the platform gives a printable one,

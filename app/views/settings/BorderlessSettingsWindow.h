@@ -21,7 +21,7 @@ class BorderlessSettingsWindow : public QWidget {
   // Raised by Escape.
   std::function<void()> onEscapePressed;
 
-  // Ctrl+W with no other modifier, whatever the letter's case.
+  // Ctrl+W whatever other modifiers are held, whatever the letter's case.
   static bool isCloseShortcut(const QKeyEvent& event);
 
  protected:

@@ -107,16 +107,19 @@ TEST_F(IconBoardStateTest, LiveDragWritesAndSynchronisesNothingUntilTheDrop) {
   board.draggingBundleID.set(kC);
   board.targetedZoneID.set("pinned");
 
+  const auto listed = itemList().items();
   board.reorderInKanban(kC, std::string(kA), KanbanZone::panel, false);
-  EXPECT_EQ(ids(itemList().items()), (Ids{kC, kA, kB, kD}));
-  EXPECT_EQ(itemOf(kC).placement, ItemPlacement::circleButton);
+  EXPECT_EQ(ids(board.kanbanPanelItems()).front(), kC);
+  EXPECT_EQ(board.kanbanPanelItems().front().placement, ItemPlacement::circleButton);
   board.reorderInKanban(kC, std::string(kD), KanbanZone::pinned, false);
-  EXPECT_EQ(ids(itemList().items()), (Ids{kA, kB, kC, kD}));
-  EXPECT_EQ(itemOf(kC).placement, ItemPlacement::pinnedTopBar);
+  const auto pinned = board.kanbanPinnedItems();
+  EXPECT_EQ(ids(pinned).front(), kC);
+  EXPECT_EQ(pinned.front().placement, ItemPlacement::pinnedTopBar);
   settle();
   EXPECT_EQ(layoutBytes(), before);
   EXPECT_EQ(visibility.activationCount(), activations);
-  EXPECT_EQ(announcements(ViewModelProperty::items), 2);
+  EXPECT_EQ(itemList().items(), listed) << "only the board shows the move before the drop";
+  EXPECT_EQ(announcements(ViewModelProperty::kanbanZones), 2);
 
   board.finalizeKanbanDrop();
   EXPECT_EQ(board.draggingBundleID(), std::nullopt);

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QTest>
+#include <QToolTip>
 
 #include "app/views/board/KanbanAppCard.h"
 #include "app/views/board/KanbanBoardPage.h"
@@ -115,7 +116,7 @@ TEST_F(KanbanBoardTest, CancelledDragWritesNothing) {
   dragged.beginDrag();
   takeLayoutWrites();
   enter(cardOf(kA), *data);
-  dragged.endDrag(Qt::IgnoreAction, kB);
+  KanbanAppCard::endDrag(vm.board(), kB);
   EXPECT_EQ(takeLayoutWrites(), 0);
   EXPECT_FALSE(vm.draggingBundleID().has_value());
   EXPECT_FALSE(vm.targetedZoneID().has_value());
@@ -272,6 +273,56 @@ TEST_F(KanbanBoardTest, PreviewStripShowsAtMostEightPinnedIcons) {
       EXPECT_EQ(preview->shownBundles().size(), 8U);
     }
   }
+}
+
+// The warning of an application outside the applications folder explains itself where it is
+// drawn, and only there.
+TEST_F(KanbanBoardTest, TheWarningTriangleHasItsTooltip) {
+  const std::string outside = "com.example.outside";
+  run(41, outside, "/opt/Outside.app", ActivationPolicy::accessory, "Outside");
+  initialLayout.placements[outside] = ItemPlacement::pinnedTopBar;
+  auto& vm = readyModel();
+  controller().show(SettingsTab::apps);
+  KanbanAppCard& card = cardOf(outside);
+  ASSERT_TRUE(card.item().runsOutsideApplications);
+  card.grab();
+  const QString expected = QString::fromStdString(vm.L().tipOutsideAppsWarning());
+  int shownAt = 0;
+  for (int y = 0; y < card.height(); y += 2) {
+    for (int x = 0; x < card.width(); x += 2) {
+      const QPoint global = card.mapToGlobal(QPoint(x, y));
+      QToolTip::showText(global, "-", &card);  // hiding is delayed; a placeholder is not
+      QHelpEvent help(QEvent::ToolTip, QPoint(x, y), global);
+      QApplication::sendEvent(&card, &help);
+      shownAt += QToolTip::text() == expected ? 1 : 0;
+    }
+  }
+  EXPECT_GT(shownAt, 0) << "over the triangle";
+  EXPECT_LT(shownAt, card.width() * card.height() / 40) << "nowhere else";
+  EXPECT_FALSE(cardOf(kD).item().runsOutsideApplications);
+}
+
+// The strip previews the pinned zone as the board filters it, so it follows the search and the
+// running-only switch.
+TEST_F(KanbanBoardTest, PreviewStripFollowsTheSearchAndTheRunningOnlySwitch) {
+  const std::string stopped = "com.example.stopped";
+  initialLayout.placements[stopped] = ItemPlacement::pinnedTopBar;
+  initialLayout.sortOrders[stopped] = 9;
+  install(stopped, "Stopped");
+  auto& vm = readyModel();
+  controller().show(SettingsTab::apps);
+  LiveTopBarPreviewStrip* strip = nullptr;
+  for (QWidget* child : view().findChildren<QWidget*>()) {
+    strip = strip ? strip : dynamic_cast<LiveTopBarPreviewStrip*>(child);
+  }
+  ASSERT_NE(strip, nullptr);
+  ASSERT_EQ(strip->shownBundles(), (Ids{kD, stopped}));
+  QTest::keyClicks(board().searchField(), "stop");
+  EXPECT_EQ(strip->shownBundles(), (Ids{stopped}));
+  click(board().clearSearchButton());
+  click(board().runningOnlyButton());
+  EXPECT_EQ(strip->shownBundles(), (Ids{kD}));
+  (void)vm;
 }
 
 }  // namespace

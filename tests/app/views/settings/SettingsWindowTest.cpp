@@ -78,7 +78,7 @@ TEST_F(SettingsWindowTest, ShowStartsPermissionPollingAndTheStaleRefreshLater) {
   EXPECT_TRUE(model().isAccessibilityTrusted()) << "polling stops when the window closes";
 }
 
-TEST_F(SettingsWindowTest, CloseShortcutNeedsControlAloneInEitherCase) {
+TEST_F(SettingsWindowTest, CloseShortcutIsControlWInEitherCaseWhateverElseIsHeld) {
   struct Case {
     Qt::KeyboardModifiers modifiers;
     QString text;
@@ -88,9 +88,9 @@ TEST_F(SettingsWindowTest, CloseShortcutNeedsControlAloneInEitherCase) {
       {Qt::ControlModifier, "w", true},
       {Qt::ControlModifier, "W", true},
       {Qt::ControlModifier, QString(QChar(0x17)), true},
-      {Qt::ControlModifier | Qt::ShiftModifier, "W", false},
-      {Qt::ControlModifier | Qt::AltModifier, "w", false},
-      {Qt::ControlModifier | Qt::MetaModifier, "w", false},
+      {Qt::ControlModifier | Qt::ShiftModifier, "W", true},
+      {Qt::ControlModifier | Qt::AltModifier, "w", true},
+      {Qt::ControlModifier | Qt::MetaModifier, "w", true},
       {Qt::NoModifier, "w", false},
       {Qt::ShiftModifier, "W", false},
   };
