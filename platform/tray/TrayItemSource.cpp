@@ -173,6 +173,11 @@ void TrayItemSource::readForeignWatcherList() {
   message.setAutoStartService(false);
   callAsync(message, [this](const QDBusPendingCall& answer) {
     QDBusPendingReply<QDBusVariant> reply = answer;
+    // Meanwhile this program took the name over: its own answer from before the watcher was
+    // served says nothing about another program.
+    if (watcher_ || reply.reply().service() == connection_.baseService()) {
+      return;
+    }
     if (reply.isError()) {
       // The name's owner answered, but serves no watcher. Silence is not counted: a watcher
       // that quits while asked leaves the same silence behind.
