@@ -276,7 +276,11 @@ QWidget* AppearancePage::makeStartAtLoginRow() {
   column->addWidget(startAtLoginRow_);
   column->addWidget(startAtLoginError_);
   column->addWidget(SettingsControls::divider());
-  row->setVisible(viewModel_.startAtLogin().isAvailable());
+  // Only hidden here: shown before the page takes it, the row would be a window of its own for a
+  // moment, and a new window closes the open panel.
+  if (!viewModel_.startAtLogin().isAvailable()) {
+    row->hide();
+  }
   return row;
 }
 

@@ -288,6 +288,21 @@ TEST_F(SettingsWindowTest, StartAtLoginRowShowsTheRecordEachTimeThePageOpens) {
   EXPECT_TRUE(page->startAtLoginError()->text().startsWith("Could not turn on start at login: "));
 }
 
+// The window is built ahead of its first opening, perhaps while the panel is open: a part of it
+// shown before it has a parent would be a window of its own for a moment, which closes pop-ups.
+TEST_F(SettingsWindowTest, BuildingTheWindowLeavesAnOpenPopUpOpen) {
+  TemporaryDirectory configHome;
+  XdgAutostartEntry record(configHome.path(), "pellora");
+  startAtLogin = &record;
+  QWidget popUp(nullptr, Qt::Popup);
+  popUp.resize(40, 40);
+  popUp.show();
+  ASSERT_TRUE(popUp.isVisible());
+  readyModel();
+  EXPECT_TRUE(popUp.isVisible());
+  EXPECT_TRUE(view().appearancePage()->startAtLoginRow()->isVisibleTo(view().appearancePage()));
+}
+
 TEST_F(SettingsWindowTest, StartAtLoginRowIsAbsentWithoutARecord) {
   readyModel();
   controller().show(SettingsTab::appearance);
