@@ -36,7 +36,9 @@ QDBusMessage requestMessage(InstanceRequest request) {
 
 bool instanceNotThereYet(const QDBusMessage& reply) {
   const QDBusError::ErrorType type = QDBusError(reply).type();
-  return type == QDBusError::ServiceUnknown || type == QDBusError::UnknownObject;
+  // Without auto-start the daemon says a name nobody owns yet "has no owner".
+  return type == QDBusError::ServiceUnknown || type == QDBusError::UnknownObject ||
+         reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner");
 }
 
 }  // namespace
@@ -126,6 +128,8 @@ bool DBusSessionInstance::handOver(InstanceRequest request, double seconds) {
       return true;
     }
     if (!instanceNotThereYet(reply)) {
+      log_.log("[Pellora] The running instance did not take the request: " +
+               reply.errorMessage().toStdString());
       return false;
     }
     QThread::msleep(kRetryMilliseconds);

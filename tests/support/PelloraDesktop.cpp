@@ -126,7 +126,7 @@ std::optional<pid_t> PelloraDesktop::ownerOf(unsigned long window) const {
   return pid;
 }
 
-void PelloraDesktop::collectWindows(unsigned long window, bool includeUnmapped,
+void PelloraDesktop::collectWindows(pid_t owner, unsigned long window, bool includeUnmapped,
                                     std::vector<WindowBox>& found, bool embedded) const {
   Window root = 0, parent = 0;
   Window* children = nullptr;
@@ -140,7 +140,7 @@ void PelloraDesktop::collectWindows(unsigned long window, bool includeUnmapped,
       continue;
     }
     const bool mapped = attributes.map_state == IsViewable;
-    if (ownerOf(children[index]) == program_->pid()) {
+    if (ownerOf(children[index]) == owner) {
       if (mapped || includeUnmapped) {
         WindowBox box{.id = children[index],
                       .width = attributes.width,
@@ -152,7 +152,7 @@ void PelloraDesktop::collectWindows(unsigned long window, bool includeUnmapped,
         found.push_back(box);
       }
     } else if (mapped) {
-      collectWindows(children[index], false, found, true);  // the tray holds its icons
+      collectWindows(owner, children[index], false, found, true);  // the tray holds its icons
     }
   }
   if (children) {
@@ -161,10 +161,13 @@ void PelloraDesktop::collectWindows(unsigned long window, bool includeUnmapped,
 }
 
 std::vector<PelloraDesktop::WindowBox> PelloraDesktop::programWindows(bool includeUnmapped) const {
+  return program_ ? windowsOf(program_->pid(), includeUnmapped) : std::vector<WindowBox>();
+}
+
+std::vector<PelloraDesktop::WindowBox> PelloraDesktop::windowsOf(pid_t owner,
+                                                                 bool includeUnmapped) const {
   std::vector<WindowBox> found;
-  if (program_) {
-    collectWindows(DefaultRootWindow(display_), includeUnmapped, found, false);
-  }
+  collectWindows(owner, DefaultRootWindow(display_), includeUnmapped, found, false);
   return found;
 }
 

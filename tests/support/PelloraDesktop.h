@@ -73,6 +73,8 @@ class PelloraDesktop {
   // The program's windows (including its icon inside the tray), found by process id; unmapped
   // ones too when asked.
   std::vector<WindowBox> programWindows(bool includeUnmapped = false) const;
+  // The same for a process started otherwise (several starts of the program at once).
+  std::vector<WindowBox> windowsOf(pid_t owner, bool includeUnmapped = false) const;
   bool isMapped(unsigned long window) const;
   // Whether the program has a window of the panel's name at least `minimumWidth` wide, mapped
   // or not: the launch makes the panel's window ahead of its first opening.
@@ -104,8 +106,8 @@ class PelloraDesktop {
   long long contextSwitches() const;
 
  private:
-  void collectWindows(unsigned long window, bool includeUnmapped, std::vector<WindowBox>& found,
-                      bool embedded) const;
+  void collectWindows(pid_t owner, unsigned long window, bool includeUnmapped,
+                      std::vector<WindowBox>& found, bool embedded) const;
   std::optional<pid_t> ownerOf(unsigned long window) const;
 
   Options options_;

@@ -98,8 +98,9 @@ class SingleInstanceEndToEndTest : public ::testing::Test {
     lastSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count();
     return ending;
   }
-  bool panelShown() const {
-    for (const auto& window : desktop_->programWindows()) {
+  // Of the program the desktop started, or of `owner` when given.
+  bool panelShown(std::optional<pid_t> owner = std::nullopt) const {
+    for (const auto& window : owner ? desktop_->windowsOf(*owner) : desktop_->programWindows()) {
       if (window.width > 100) {
         return true;
       }
@@ -168,7 +169,7 @@ TEST_F(SingleInstanceEndToEndTest, TwoStartsAtOnceLeaveOneAndTheOtherWritesNothi
   EXPECT_EQ(firstEnding ? *firstEnding : *secondEnding, kSuccess);
   ChildProcess& survivor = firstEnding ? *second : *first;
   EXPECT_FALSE(survivor.waitForEnd(2).has_value()) << "exactly one instance runs on";
-  EXPECT_TRUE(eventually(10, [&] { return panelShown(); }))
+  EXPECT_TRUE(eventually(10, [&] { return panelShown(survivor.pid()); }))
       << "the loser's activation reached the winner";
 
   // A later start, with the instance settled: the layout folder stays as it was.
