@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -76,9 +77,16 @@ void FloatingControlPanel::takeGrabs() {
   QWindow* window = windowHandle();
   const bool taken =
       window && window->setKeyboardGrabEnabled(true) && window->setMouseGrabEnabled(true);
-  if (taken || !isActivelyShown_ || --grabAttemptsLeft_ <= 0) {
+  if (taken || !isActivelyShown_) {
     grabRetry_->stop();
-  } else if (!grabRetry_->isActive()) {
+    return;
+  }
+  grabAttemptsLeft_ = std::max(0, grabAttemptsLeft_ - 1);
+  const int interval = grabAttemptsLeft_ > 0 ? kGrabRetryMilliseconds : kSlowGrabRetryMilliseconds;
+  if (grabRetry_->interval() != interval) {
+    grabRetry_->setInterval(interval);
+  }
+  if (!grabRetry_->isActive()) {
     grabRetry_->start();
   }
 }
@@ -107,7 +115,7 @@ void FloatingControlPanel::showAnchored(Size size, std::optional<Rect> anchorRec
   raise();
   activateWindow();
   installMonitors();
-  grabAttemptsLeft_ = kGrabAttempts;
+  grabAttemptsLeft_ = kQuickGrabAttempts;
   takeGrabs();
 }
 

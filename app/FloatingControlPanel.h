@@ -29,8 +29,11 @@ class FloatingControlPanel final : public QWidget, public PanelWindow {
   static constexpr double kTopGap = 6;
   // Half a point of change is layout noise, not a new size.
   static constexpr double kResizeTolerance = 0.5;
+  // Quick tries for the first second (the shortcut's own key grab lasts until its keys are
+  // released), then slower ones for as long as the panel is shown.
   static constexpr int kGrabRetryMilliseconds = 25;
-  static constexpr int kGrabAttempts = 40;
+  static constexpr int kQuickGrabAttempts = 40;
+  static constexpr int kSlowGrabRetryMilliseconds = 250;
 
   // Tells whether a compositing manager runs; the default asks the X server.
   using CompositorProbe = std::function<bool()>;
@@ -68,8 +71,8 @@ class FloatingControlPanel final : public QWidget, public PanelWindow {
   void applyFrame(Size size, const std::optional<Rect>& anchorRect, const Rect& visibleFrame);
   void followCompositor();
   void expectStatusItemPressCopy();
-  // Takes the pointer and the keyboard, trying again for a while when another client holds
-  // them (the shortcut's own key grab until its keys are released).
+  // Takes the pointer and the keyboard, trying again while the panel is shown when another
+  // client holds them (the shortcut's own key grab until its keys are released).
   void takeGrabs();
   void installMonitors();
   void removeMonitors();

@@ -241,15 +241,22 @@ std::vector<unsigned long> PelloraDesktop::pixelRow(int x, int y, int width) con
 }
 
 void PelloraDesktop::pressKeys(const std::vector<std::string>& keysyms) {
-  std::vector<KeyCode> codes;
+  holdKeys(keysyms);
+  releaseKeys(keysyms);
+}
+
+void PelloraDesktop::holdKeys(const std::vector<std::string>& keysyms) {
   for (const auto& name : keysyms) {
-    codes.push_back(XKeysymToKeycode(display_, XStringToKeysym(name.c_str())));
+    XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, XStringToKeysym(name.c_str())), True,
+                      CurrentTime);
   }
-  for (KeyCode code : codes) {
-    XTestFakeKeyEvent(display_, code, True, CurrentTime);
-  }
-  for (auto code = codes.rbegin(); code != codes.rend(); ++code) {
-    XTestFakeKeyEvent(display_, *code, False, CurrentTime);
+  XFlush(display_);
+}
+
+void PelloraDesktop::releaseKeys(const std::vector<std::string>& keysyms) {
+  for (auto name = keysyms.rbegin(); name != keysyms.rend(); ++name) {
+    XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, XStringToKeysym(name->c_str())), False,
+                      CurrentTime);
   }
   XFlush(display_);
 }

@@ -91,6 +91,9 @@ class PelloraDesktop {
   // Presses the keys (X keysym names such as "Alt_L", "b", "Escape") in order and releases them
   // in reverse, as a chord.
   void pressKeys(const std::vector<std::string>& keysyms);
+  // Presses the keys in order and keeps them down; `releaseKeys` lets them go in reverse.
+  void holdKeys(const std::vector<std::string>& keysyms);
+  void releaseKeys(const std::vector<std::string>& keysyms);
   // Types lowercase letters, digits and spaces.
   void typeText(const std::string& text);
   void movePointer(int x, int y);

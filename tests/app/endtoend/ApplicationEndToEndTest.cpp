@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/AppBundleWriter.h"
@@ -144,6 +146,33 @@ TEST_F(ApplicationEndToEndTest, WithoutATrayTheShortcutStillOpensThePanel) {
   const auto ending = terminate();
   ASSERT_TRUE(ending.has_value());
   EXPECT_EQ(*ending, (ChildProcess::Ending{.exited = true, .status = 0}));
+}
+
+// The shortcut's keys held longer than the panel's first second of quick grab tries: the
+// panel takes the pointer once they are let go, so the next click outside closes it.
+TEST_F(ApplicationEndToEndTest, APanelOpenedWithTheShortcutHeldLongStillClosesOnAClickOutside) {
+  start(false);
+  if (IsSkipped()) {
+    return;
+  }
+  ASSERT_TRUE(eventually(20, [&] { return desktop_->hasWindowNamed("Pellora", 101); }))
+      << "the launch never made the panel";
+  const std::vector<std::string> shortcut{"Alt_L", "Super_L", "b"};
+  bool opened = false;
+  for (int attempt = 0; attempt < 10 && !opened; ++attempt) {
+    desktop_->holdKeys(shortcut);
+    opened = eventually(1, [&] { return panelShown(); });
+    if (!opened) {
+      desktop_->releaseKeys(shortcut);
+    }
+  }
+  ASSERT_TRUE(opened) << "the shortcut never opened the panel";
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  desktop_->releaseKeys(shortcut);
+  ASSERT_TRUE(eventually(10, [&] { return desktop_->keyboardHeld(); }))
+      << "the panel never took the keyboard once the keys were let go";
+  desktop_->click(5, desktop_->options().screenHeight - 5, 1);
+  EXPECT_TRUE(eventually(10, [&] { return !panelShown(); })) << "the panel stays over everything";
 }
 
 TEST_F(ApplicationEndToEndTest, UnderACompositorTheMarginShowsWhatLiesBehind) {
