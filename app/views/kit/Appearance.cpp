@@ -54,6 +54,10 @@ std::optional<ColorScheme> Appearance::forcedColorScheme() {
   return forcedScheme();
 }
 
+std::optional<QColor> Appearance::forcedAccentColor() {
+  return forcedAccent();
+}
+
 void Appearance::forceAccentColor(std::optional<QColor> accent) {
   forcedAccent() = accent;
 }

@@ -23,6 +23,7 @@ class Appearance {
   static void forceAccentColor(std::optional<QColor> accent);
   // What is forced now, so that a temporary change can be undone.
   static std::optional<ColorScheme> forcedColorScheme();
+  static std::optional<QColor> forcedAccentColor();
 
   // A named colour in the current scheme.
   static QColor color(SystemColor name);

@@ -68,6 +68,67 @@ TEST(ScreenshotExportEndToEndTest, TheProgramRendersItsRealViewsIntoTheFiveImage
   }
 }
 
+// Whether the square of `side` points at (left, top) is the same along one axis: a straight
+// edge or line, whose pixels fall in pairs at any resolution when it lies on whole points.
+bool straight(const QImage& image, int left, int top, int side) {
+  bool rowsAlike = true;
+  bool columnsAlike = true;
+  for (int y = top; y < top + side; ++y) {
+    for (int x = left; x < left + side; ++x) {
+      rowsAlike = rowsAlike && image.pixel(x, y) == image.pixel(x, top);
+      columnsAlike = columnsAlike && image.pixel(x, y) == image.pixel(left, y);
+    }
+  }
+  return rowsAlike || columnsAlike;
+}
+
+// Whether every 2 × 2 block of the square is one colour: a drawing at half the resolution,
+// doubled.
+bool doubled(const QImage& image, int left, int top, int side) {
+  for (int y = top; y < top + side; y += 2) {
+    for (int x = left; x < left + side; x += 2) {
+      const QRgb corner = image.pixel(x, y);
+      if (image.pixel(x + 1, y) != corner || image.pixel(x, y + 1) != corner ||
+          image.pixel(x + 1, y + 1) != corner) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+// Of the 16 × 16 cells of `image` with detail in both directions (text, icons, round shapes),
+// the share that is doubled.
+double doubledShare(const QImage& image) {
+  constexpr int kCell = 16;
+  int detailed = 0;
+  int doubledCells = 0;
+  for (int top = 0; top + kCell <= image.height(); top += kCell) {
+    for (int left = 0; left + kCell <= image.width(); left += kCell) {
+      if (!straight(image, left, top, kCell)) {
+        ++detailed;
+        doubledCells += doubled(image, left, top, kCell);
+      }
+    }
+  }
+  return detailed == 0 ? 0 : static_cast<double>(doubledCells) / detailed;
+}
+
+// Text, tiles, chips and icons are drawn at the images' own resolution, not at half of it and
+// doubled.
+TEST(ScreenshotExportEndToEndTest, TheImagesHoldRealDetailAtTwiceThePointSize) {
+  TemporaryDirectory output;
+  const auto folder = output / "shots";
+  const auto ending = runExport(folder);
+  ASSERT_EQ(ending, (ChildProcess::Ending{.exited = true, .status = 0}));
+  for (const char* name :
+       {"shot-panel-zh.png", "shot-panel-bento.png", "shot-panel-en.png", "shot-kanban-zh.png"}) {
+    const QImage image = load(folder / name).convertToFormat(QImage::Format_ARGB32);
+    ASSERT_FALSE(image.isNull()) << name;
+    EXPECT_LT(doubledShare(image), 0.1) << name;
+  }
+}
+
 TEST(ScreenshotExportEndToEndTest, AFolderThatCannotBeMadeEndsWithStatusOne) {
   TemporaryDirectory output;
   testing::writeFile(output / "file", "x");

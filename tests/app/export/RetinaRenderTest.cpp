@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <QPalette>
 
 #include <optional>
 #include <variant>
@@ -10,6 +12,7 @@
 #include "app/export/PanelOverlayRender.h"
 #include "app/export/ScreenshotExporter.h"
 #include "app/views/kit/Appearance.h"
+#include "app/views/kit/SystemColors.h"
 
 namespace pellora {
 namespace {
@@ -27,10 +30,12 @@ class ProbeView final : public QWidget {
   int heightForWidth(int) const override { return fittingHeight_; }
 
   std::optional<ColorScheme> paintedUnder;
+  QColor accentSeen;
 
  protected:
   void paintEvent(QPaintEvent*) override {
     paintedUnder = Appearance::colorScheme();
+    accentSeen = Appearance::accentColor();
     QPainter(this).fillRect(rect(), Qt::red);
   }
 
@@ -65,6 +70,22 @@ TEST(RetinaRenderTest, PaintsUnderTheGivenSchemeAndPutsTheEarlierOneBack) {
     EXPECT_EQ(Appearance::forcedColorScheme(), before);
   }
   Appearance::forceColorScheme(std::nullopt);
+}
+
+// The machine's palette picks a green highlight: the images still use the system blue of their
+// scheme, and the palette's accent is back afterwards.
+TEST(RetinaRenderTest, PaintsWithTheSystemBlueWhateverThePaletteSays) {
+  const QPalette before = QApplication::palette();
+  QPalette green = before;
+  green.setColor(QPalette::Highlight, QColor(20, 160, 40));
+  QApplication::setPalette(green);
+  for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+    ProbeView view(300);
+    ScreenshotExporter::renderRetinaPNG(view, 100, std::nullopt, scheme);
+    EXPECT_EQ(view.accentSeen, SystemColors::color(SystemColor::blue, scheme));
+  }
+  EXPECT_EQ(Appearance::accentColor(), QColor(20, 160, 40));
+  QApplication::setPalette(before);
 }
 
 TEST(RetinaRenderTest, ThePanelFrameCutsTheShadowMarginDownToEightPoints) {
