@@ -13,8 +13,8 @@ std::unique_ptr<ControlCenterViewModel> ViewModelFactory::make(
   const std::string ownBundleID = *sources.ownBundleIdentifier;
   auto engine = std::make_unique<TopBarVisibilityEngine>(
       ownBundleID, TopBarVisibilityEngine::defaultBundleURLProvider(p.workspace()),
-      TopBarVisibilityEngine::Ports{p.visibility(), p.workspace(), p.folders(), p.lifecycle(),
-                                    terminationSignals_, p.log()});
+      TopBarVisibilityEngine::Ports{p.visibility(), p.workspace(), p.installFolders(),
+                                    p.lifecycle(), terminationSignals_, p.log()});
   return std::make_unique<ControlCenterViewModel>(ControlCenterViewModel::Services{
       .scheduler = p.scheduler(),
       .workspace = p.workspace(),

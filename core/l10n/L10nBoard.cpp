@@ -149,23 +149,24 @@ std::string L10n::renamePlaceholder() const {
 }
 
 std::string L10n::tipOutsideAppsWarning() const {
-  return t({.zhHans = "应用不在 /Applications 中运行；隐藏开启时 macOS 27 无法让它常驻顶栏",
-            .zhHant = "應用程式不在 /Applications 中執行；隱藏開啟時 macOS 27 無法讓它常駐頂欄",
-            .en = "App runs outside /Applications; macOS 27 cannot keep it pinned while hiding",
-            .ko = "앱이 /Applications 밖에서 실행 중이라 숨기는 동안 macOS 27이 고정을 유지할 수 "
-                  "없습니다",
-            .fr = "L'app tourne hors de /Applications ; macOS 27 ne peut pas la garder épinglée "
-                  "pendant le masquage",
-            .de = "App läuft außerhalb von /Applications; macOS 27 kann sie beim Ausblenden nicht "
-                  "fixiert halten"},
-           {.zhHans = "应用不在 /Applications 中运行；隐藏开启时它可能无法常驻顶栏",
-            .zhHant = "應用程式不在 /Applications 中執行；隱藏開啟時它可能無法常駐頂欄",
-            .en = "App runs outside /Applications; it may not stay pinned while hiding",
-            .ko = "앱이 /Applications 밖에서 실행 중이라 숨기는 동안 고정되지 않을 수 있습니다",
-            .fr = "L'app tourne hors de /Applications ; elle peut ne pas rester épinglée pendant "
-                  "le masquage",
-            .de = "App läuft außerhalb von /Applications; beim Ausblenden bleibt sie "
-                  "möglicherweise nicht fixiert"});
+  return t(
+      {.zhHans = "应用不在 /Applications 中运行；隐藏开启时 macOS 27 无法让它常驻顶栏",
+       .zhHant = "應用程式不在 /Applications 中執行；隱藏開啟時 macOS 27 無法讓它常駐頂欄",
+       .en = "App runs outside /Applications; macOS 27 cannot keep it pinned while hiding",
+       .ko = "앱이 /Applications 밖에서 실행 중이라 숨기는 동안 macOS 27이 고정을 유지할 수 "
+             "없습니다",
+       .fr = "L'app tourne hors de /Applications ; macOS 27 ne peut pas la garder épinglée "
+             "pendant le masquage",
+       .de = "App läuft außerhalb von /Applications; macOS 27 kann sie beim Ausblenden nicht "
+             "fixiert halten"},
+      {.zhHans = "应用不在应用程序文件夹中运行；隐藏开启时它可能无法常驻顶栏",
+       .zhHant = "應用程式不在應用程式資料夾中執行；隱藏開啟時它可能無法常駐頂欄",
+       .en = "App runs outside the applications folders; it may not stay pinned while hiding",
+       .ko = "앱이 응용 프로그램 폴더 밖에서 실행 중이라 숨기는 동안 고정되지 않을 수 있습니다",
+       .fr = "L'app tourne hors des dossiers d'applications ; elle peut ne pas rester épinglée "
+             "pendant le masquage",
+       .de = "App läuft außerhalb der Programmordner; beim Ausblenden bleibt sie möglicherweise "
+             "nicht fixiert"});
 }
 
 std::string L10n::tipUnstar() const {

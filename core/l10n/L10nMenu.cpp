@@ -17,7 +17,13 @@ std::string L10n::toastNeedAppsFolder() const {
             .en = "Move Pellora to /Applications to hide top-bar icons",
             .ko = "상단 막대 아이콘을 숨기려면 Pellora를 /Applications로 옮기세요",
             .fr = "Déplacez Pellora vers /Applications pour masquer les icônes",
-            .de = "Pellora nach /Applications verschieben, um Symbole auszublenden"});
+            .de = "Pellora nach /Applications verschieben, um Symbole auszublenden"},
+           {.zhHans = "请安装 Pellora 以隐藏顶栏图标",
+            .zhHant = "請安裝 Pellora 以隱藏頂欄圖示",
+            .en = "Install Pellora to hide top-bar icons",
+            .ko = "상단 막대 아이콘을 숨기려면 Pellora를 설치하세요",
+            .fr = "Installez Pellora pour masquer les icônes",
+            .de = "Pellora installieren, um Symbole auszublenden"});
 }
 
 std::string L10n::toastLayoutUnreadable() const {
@@ -44,7 +50,13 @@ std::string L10n::menuInstallApps() const {
             .en = "Install to /Applications...",
             .ko = "/Applications에 설치...",
             .fr = "Installer dans /Applications...",
-            .de = "In /Applications installieren..."});
+            .de = "In /Applications installieren..."},
+           {.zhHans = "安装到应用程序文件夹...",
+            .zhHant = "安裝到應用程式資料夾...",
+            .en = "Install to the Applications Folder...",
+            .ko = "응용 프로그램 폴더에 설치...",
+            .fr = "Installer dans le dossier des applications...",
+            .de = "In den Programmordner installieren..."});
 }
 
 std::string L10n::menuCheckAX() const {

@@ -74,7 +74,13 @@ std::string L10n::bannerInstallTitle() const {
             .en = "Move to /Applications to hide top-bar icons",
             .ko = "상단 막대 아이콘을 숨기려면 /Applications로 이동",
             .fr = "Déplacer vers /Applications pour masquer les icônes",
-            .de = "Nach /Applications verschieben, um Symbole auszublenden"});
+            .de = "Nach /Applications verschieben, um Symbole auszublenden"},
+           {.zhHans = "安装到应用程序文件夹以隐藏顶栏图标",
+            .zhHant = "安裝到應用程式資料夾以隱藏頂欄圖示",
+            .en = "Install to the applications folder to hide top-bar icons",
+            .ko = "상단 막대 아이콘을 숨기려면 응용 프로그램 폴더에 설치",
+            .fr = "Installer dans le dossier des applications pour masquer les icônes",
+            .de = "In den Programmordner installieren, um Symbole auszublenden"});
 }
 
 std::string L10n::bannerInstallDesc() const {
@@ -84,12 +90,12 @@ std::string L10n::bannerInstallDesc() const {
             .ko = "macOS 27에서 입구 아이콘을 유지하려면 /Applications에 있어야 합니다",
             .fr = "macOS 27 exige /Applications pour garder l'icône d'accès",
             .de = "macOS 27 verlangt /Applications, damit das Startsymbol bleibt"},
-           {.zhHans = "Pellora 位于 /Applications 才能保留入口图标",
-            .zhHant = "Pellora 位於 /Applications 才能保留入口圖示",
-            .en = "Pellora keeps its entry icon only when run from /Applications",
-            .ko = "Pellora를 /Applications에서 실행할 때만 입구 아이콘이 유지됩니다",
-            .fr = "Pellora garde son icône d'accès seulement depuis /Applications",
-            .de = "Das Startsymbol bleibt nur, wenn Pellora aus /Applications läuft"});
+           {.zhHans = "Pellora 安装后才能保留入口图标",
+            .zhHant = "Pellora 安裝後才能保留入口圖示",
+            .en = "Pellora keeps its entry icon only when installed",
+            .ko = "Pellora를 설치해야 입구 아이콘이 유지됩니다",
+            .fr = "Pellora garde son icône d'accès seulement une fois installée",
+            .de = "Das Startsymbol bleibt nur, wenn Pellora installiert ist"});
 }
 
 std::string L10n::actionMoveIn() const {

@@ -62,7 +62,13 @@ std::string L10n::statusNeedApps() const {
             .en = "Move to /Applications",
             .ko = "/Applications로 이동 필요",
             .fr = "Déplacer vers /Applications",
-            .de = "Nach /Applications verschieben"});
+            .de = "Nach /Applications verschieben"},
+           {.zhHans = "请安装到应用程序文件夹",
+            .zhHant = "請安裝到應用程式資料夾",
+            .en = "Install to the applications folder",
+            .ko = "응용 프로그램 폴더에 설치 필요",
+            .fr = "Installer dans le dossier des applications",
+            .de = "In den Programmordner installieren"});
 }
 
 std::string L10n::statusUnsupported() const {

@@ -70,6 +70,7 @@ PlatformPorts::PlatformPorts(Profile profile, Scheduler& scheduler, Options opti
       executable_(ProcessCurrentApplication::runningExecutable()),
       tools_(executable_.parent_path() / kOpenProgram),
       currentApplication_([] { QCoreApplication::quit(); }, executable_),
+      installFolders_(sources_.folders(), currentApplication_),
       processes_(scheduler) {
   if (profile == Profile::production) {
     http_ = std::make_unique<CurlHttpClient>();

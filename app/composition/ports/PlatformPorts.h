@@ -7,6 +7,7 @@
 #include <QDBusConnection>
 
 #include "app/composition/items/ItemSources.h"
+#include "app/composition/ports/OwnInstallFolders.h"
 #include "core/ports/ApplicationIconSource.h"
 #include "core/ports/ApplicationLifecycle.h"
 #include "core/ports/CurrentApplication.h"
@@ -76,6 +77,8 @@ class PlatformPorts {
   AccessibilityService& accessibility() { return sources_.accessibility(); }
   const BundleInfoReader& bundles() const { return sources_.bundles(); }
   const ApplicationFolders& folders() const { return sources_.folders(); }
+  // Where this program counts as installed, which the hiding asks for.
+  const ApplicationFolders& installFolders() const { return installFolders_; }
   // The tray part and its other hosts; nothing in the inert profile.
   TrayAssembly* tray() { return sources_.tray(); }
   TrayHostPresence* trayHosts();
@@ -109,6 +112,7 @@ class PlatformPorts {
   const std::filesystem::path executable_;
   StandInToolRunner tools_;
   ProcessCurrentApplication currentApplication_;
+  OwnInstallFolders installFolders_;
   LocalApplicationLifecycle lifecycle_;
   ProcessListMonitor processes_;
   std::unique_ptr<HttpClient> http_;

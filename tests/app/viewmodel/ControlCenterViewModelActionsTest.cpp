@@ -183,8 +183,7 @@ TEST_F(ControlCenterViewModelActionsTest, EnablingHidingOutsideApplicationsWarns
     std::optional<std::string> toast;
   };
   const std::vector<Case> cases = {
-      {"/Users/u/Downloads/Pellora.app", false,
-       "Move Pellora to /Applications to hide top-bar icons"},
+      {"/Users/u/Downloads/Pellora.app", false, "Install Pellora to hide top-bar icons"},
       {"/Applications/Pellora.app", false, std::nullopt},
       {"/Users/u/Downloads/Pellora.app", true, std::nullopt},
   };

@@ -46,7 +46,7 @@ TEST(StringTableTest, ThisPlatformsTextsNameNothingOnlyMacOSHas) {
   EXPECT_EQ(L10n(ResolvedLanguage::en).platform, TextPlatform::freedesktop) << "the default here";
   for (ResolvedLanguage language : allCases<ResolvedLanguage>()) {
     for (const auto& [name, text] : textsIn(language, TextPlatform::freedesktop)) {
-      for (const char* macOnly : {"⌥", "⌘", "macOS"}) {
+      for (const char* macOnly : {"⌥", "⌘", "macOS", "/Applications"}) {
         EXPECT_EQ(text.find(macOnly), std::string::npos)
             << name << " " << rawValue(language) << ": " << text;
       }

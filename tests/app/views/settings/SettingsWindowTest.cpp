@@ -163,8 +163,8 @@ TEST_F(SettingsWindowTest, SidebarStatusFollowsTheEngineState) {
       {true, VisibilityEngineStatus::active(3), "Pell · 3 tucked", SystemColor::green},
       {true, VisibilityEngineStatus::temporarilyExpanded(), "Top bar expanded", SystemColor::blue},
       {true, VisibilityEngineStatus::failed("x"), "Tucking inactive", SystemColor::orange},
-      {true, VisibilityEngineStatus::needsApplicationsFolder(), "Move to /Applications",
-       SystemColor::orange},
+      {true, VisibilityEngineStatus::needsApplicationsFolder(),
+       "Install to the applications folder", SystemColor::orange},
       {true, VisibilityEngineStatus::unavailableOnOS(), "Hiding unavailable", SystemColor::orange},
       {true, VisibilityEngineStatus::disabled(), "Top-bar tucking off", SystemColor::orange},
   };
