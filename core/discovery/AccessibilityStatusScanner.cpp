@@ -1,5 +1,6 @@
 #include "core/discovery/AccessibilityStatusScanner.h"
 
+#include <algorithm>
 #include <memory>
 #include <numeric>
 #include <unordered_set>
@@ -89,6 +90,13 @@ std::optional<std::string> extractLiveText(const AccessibilityElementRef& elemen
   return std::nullopt;
 }
 
+bool takesWheel(const AccessibilityElementRef& item, AccessibilityService& accessibility) {
+  const auto names = accessibility.copyActionNames(item);
+  return names.error == AccessibilityError::success &&
+         std::find(names.names.begin(), names.names.end(), AccessibilityService::kScrollAction) !=
+             names.names.end();
+}
+
 ScanOutcome scanCandidate(const Candidate& candidate, float messagingTimeout,
                           AccessibilityService& accessibility) {
   const AccessibilityElementRef application =
@@ -123,6 +131,9 @@ ScanOutcome scanCandidate(const Candidate& candidate, float messagingTimeout,
     }
     if (!info.liveStatusText) {
       info.liveStatusText = extractLiveText(item, candidate.name, accessibility);
+    }
+    if (!info.takesWheel) {
+      info.takesWheel = takesWheel(item, accessibility);
     }
   }
   return {OutcomeKind::found, std::move(info)};

@@ -20,6 +20,8 @@ struct LiveStatusItemInfo {
   // The first frame found among its extras (accessibility coordinates, top-left origin).
   std::optional<Rect> frame;
   std::optional<std::filesystem::path> appURL;
+  // Whether one of its extras takes the wheel (lists `AccessibilityService::kScrollAction`).
+  bool takesWheel = false;
 
   bool operator==(const LiveStatusItemInfo&) const = default;
 };

@@ -24,6 +24,9 @@ struct MenuBarAppItem {
   // it is placed by default but remembered only once the user places or renames it, so that
   // identities that come and go leave nothing behind.
   bool isTransient = false;
+  // Its status item takes the wheel (and a middle press), as a tray item does; the wheel over
+  // its tile goes to it rather than scrolling the panel.
+  bool takesWheel = false;
   ItemPlacement placement = ItemPlacement::circleButton;
   std::int64_t sortOrder = 0;
   std::optional<std::filesystem::path> appURL;

@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWheelEvent>
 
 #include "app/views/kit/FlexibleGridLayout.h"
 #include "app/views/kit/IconImages.h"
@@ -83,6 +84,44 @@ void ItemTileButton::mouseMoveEvent(QMouseEvent* event) {
 void ItemTileButton::leaveEvent(QEvent* event) {
   QAbstractButton::leaveEvent(event);
   setPointerInside(false);
+}
+
+void ItemTileButton::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::MiddleButton || !callbacks_.onMiddleTap) {
+    QAbstractButton::mousePressEvent(event);
+    return;
+  }
+  isMiddlePressed_ = hitButton(event->position().toPoint());
+  event->setAccepted(isMiddlePressed_);
+}
+
+void ItemTileButton::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() != Qt::MiddleButton || !callbacks_.onMiddleTap) {
+    QAbstractButton::mouseReleaseEvent(event);
+    return;
+  }
+  // As a click: pressed and let go over the tile.
+  const bool clicked = isMiddlePressed_ && hitButton(event->position().toPoint());
+  isMiddlePressed_ = false;
+  event->setAccepted(clicked);
+  if (clicked) {
+    callbacks_.onMiddleTap();
+  }
+}
+
+void ItemTileButton::wheelEvent(QWheelEvent* event) {
+  if (!callbacks_.onScroll || !hitButton(event->position().toPoint())) {
+    QAbstractButton::wheelEvent(event);
+    return;
+  }
+  const QPoint turn = event->angleDelta();
+  if (turn.y() != 0) {
+    callbacks_.onScroll(turn.y(), ScrollOrientation::vertical);
+  }
+  if (turn.x() != 0) {
+    callbacks_.onScroll(turn.x(), ScrollOrientation::horizontal);
+  }
+  event->accept();
 }
 
 void ItemTileButton::contextMenuEvent(QContextMenuEvent* event) {

@@ -12,7 +12,8 @@ namespace pellora {
 
 // What the three item tiles share: a button for one menu bar application whose click is the
 // primary tap, whose pointer enter and leave report the hover, whose secondary click opens the
-// item's context menu, and whose tooltip names the item and its live status. The hover itself is
+// item's context menu, whose middle click and wheel go to the item when the owner says so (see
+// ItemTileCallbacks), and whose tooltip names the item and its live status. The hover itself is
 // given by the owner, so a tile shows what the shared hover state says.
 //
 // A hovered tile grows, rises and casts a deeper shadow beyond its laid-out size. So that none of
@@ -45,6 +46,9 @@ class ItemTileButton : public QAbstractButton {
   void mouseMoveEvent(QMouseEvent* event) override;
   void leaveEvent(QEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
 
  private:
   void setPointerInside(bool inside);
@@ -54,6 +58,7 @@ class ItemTileButton : public QAbstractButton {
   ItemTileCallbacks callbacks_;
   bool isHovered_;
   bool isPointerInside_ = false;
+  bool isMiddlePressed_ = false;
 };
 
 }  // namespace pellora

@@ -272,6 +272,7 @@ TEST_F(TrayAssemblyTest, TheAccessibilityScanFindsTheItemsWithTheirLabels) {
   EXPECT_EQ(found->front().displayName, "Raw Notes");
   EXPECT_EQ(found->front().liveStatusText, "3 new");
   EXPECT_EQ(found->front().pid, item->pid());
+  EXPECT_TRUE(found->front().takesWheel);
 }
 
 TEST_F(TrayAssemblyTest, PressingActivatesAndTheSecondaryPressAsksForTheItemsMenu) {
@@ -285,6 +286,32 @@ TEST_F(TrayAssemblyTest, PressingActivatesAndTheSecondaryPressAsksForTheItemsMen
   EXPECT_EQ(accessibility.performAction(extras[0], "AXShowMenu"), AccessibilityError::success);
   EXPECT_TRUE(waitFor(appearanceDeadline, [&] { return hasEvent("ContextMenu 120 8"); }));
   EXPECT_TRUE(presenter_.shown.empty());
+}
+
+TEST_F(TrayAssemblyTest, TheMiddlePressIsTheSecondaryActivationAndTheWheelScrollsTheItem) {
+  // A menu that would take a secondary press, so the middle press cannot be mistaken for one.
+  auto item = startRawItem({"--menu", "dbusmenu"});
+  ASSERT_TRUE(waitFor(appearanceDeadline, [&] { return runningOwner(item->pid()) != nullptr; }));
+  const auto extras = extrasOf(item->pid());
+  ASSERT_EQ(extras.size(), 1u);
+  auto& accessibility = assembly_->accessibility();
+  EXPECT_EQ(accessibility.performAction(extras[0], AccessibilityService::kMiddlePressAction),
+            AccessibilityError::success);
+  EXPECT_EQ(accessibility.scroll(extras[0], -240, ScrollOrientation::vertical),
+            AccessibilityError::success);
+  EXPECT_EQ(accessibility.scroll(extras[0], 120, ScrollOrientation::horizontal),
+            AccessibilityError::success);
+  EXPECT_TRUE(waitFor(appearanceDeadline, [&] {
+    return hasEvent("SecondaryActivate 120 8") && hasEvent("Scroll -240 vertical") &&
+           hasEvent("Scroll 120 horizontal");
+  })) << readFile(eventsFile());
+  EXPECT_FALSE(hasEvent("Activate 120 8"));
+  EXPECT_TRUE(presenter_.shown.empty());
+
+  // Only items take the wheel: the application and its extras do not.
+  const auto owner = accessibility.applicationElement(item->pid());
+  EXPECT_EQ(accessibility.scroll(owner, 120, ScrollOrientation::vertical),
+            AccessibilityError::actionUnsupported);
 }
 
 TEST_F(TrayAssemblyTest, ExportedMenusAreShownHereAndMenuOnlyItemsOpenThemOnThePrimaryPress) {

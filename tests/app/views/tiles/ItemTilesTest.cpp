@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QTest>
+#include <QWheelEvent>
 
 #include "app/views/kit/Appearance.h"
 #include "app/views/kit/HeadlessRender.h"
@@ -196,6 +198,50 @@ TEST_F(ItemTilesTest, TilesReportHoverAndPrimaryTapAndOpenTheirMenuOnSecondaryCl
     EXPECT_EQ(menus[0]->actions().size(), 11);
     menus[0]->close();
     QApplication::processEvents();
+  }
+}
+
+TEST_F(ItemTilesTest, MiddleClickAndWheelGoToTheItemOnlyWhenTheTileTakesThem) {
+  struct Case {
+    const char* name;
+    bool takes;
+    std::vector<std::string> calls;
+  };
+  const Case cases[] = {
+      {"an item taking them", true, {"middle", "scroll -120 vertical", "scroll 240 horizontal"}},
+      {"any other item", false, {}},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    CallLog log;
+    ItemTileCallbacks callbacks = log.callbacks();
+    if (test.takes) {
+      callbacks.onMiddleTap = [&log] { log.calls.push_back("middle"); };
+      callbacks.onScroll = [&log](int delta, ScrollOrientation orientation) {
+        log.calls.push_back(
+            "scroll " + std::to_string(delta) +
+            (orientation == ScrollOrientation::vertical ? " vertical" : " horizontal"));
+      };
+    }
+    CircleTileButtonView tile(item(true), sampleIcon(1), PanelDensityMode::compact, false,
+                              callbacks);
+    HeadlessRender::prepare(tile, tile.sizeHint());
+    tile.show();
+
+    QTest::mouseClick(&tile, Qt::MiddleButton, Qt::NoModifier, tile.contentRect().center());
+    // Pressed over the tile and let go outside it is no click.
+    QTest::mousePress(&tile, Qt::MiddleButton, Qt::NoModifier, tile.contentRect().center());
+    QTest::mouseRelease(&tile, Qt::MiddleButton, Qt::NoModifier, QPoint(-20, -20));
+    const QPointF at = QPointF(tile.contentRect().center());
+    for (const QPoint turn : {QPoint(0, -120), QPoint(240, 0)}) {
+      QWheelEvent wheel(at, tile.mapToGlobal(at), QPoint(), turn, Qt::NoButton, Qt::NoModifier,
+                        Qt::NoScrollPhase, false);
+      wheel.setAccepted(false);
+      QApplication::sendEvent(&tile, &wheel);
+      // An event the tile leaves goes on to the panel, which scrolls.
+      EXPECT_EQ(wheel.isAccepted(), test.takes);
+    }
+    EXPECT_EQ(log.calls, test.calls) << "a middle click is no primary click either";
   }
 }
 

@@ -170,6 +170,14 @@ class Item final : public QDBusVirtualObject {
       connection.send(message.createReply());
       return true;
     }
+    // Only with the arguments the interface declares, as an item built on a binding answers.
+    if (member == "Scroll" && message.signature() == "is") {
+      record(QString("Scroll %1 %2")
+                 .arg(arguments.value(0).toInt())
+                 .arg(arguments.value(1).toString()));
+      connection.send(message.createReply());
+      return true;
+    }
     return false;
   }
 
