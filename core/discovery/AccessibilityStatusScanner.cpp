@@ -90,6 +90,44 @@ std::optional<std::string> extractLiveText(const AccessibilityElementRef& elemen
   return std::nullopt;
 }
 
+constexpr const char* kHelpAttribute = AccessibilityService::kHelpAttribute;
+constexpr const char* kStatusAttribute = AccessibilityService::kItemStatusAttribute;
+
+// A text attribute, trimmed, when it has any text and is no longer than a live text may be.
+std::optional<std::string> shortText(const AccessibilityElementRef& element, const char* attribute,
+                                     AccessibilityService& accessibility) {
+  const auto read = accessibility.copyAttributeValue(element, attribute);
+  if (read.error != AccessibilityError::success || !read.value || !read.value->text()) {
+    return std::nullopt;
+  }
+  std::string text = UnicodeText::trimmed(*read.value->text());
+  if (text.empty() ||
+      UnicodeText::characterCount(text) > AccessibilityStatusScanner::maximumToolTipLength) {
+    return std::nullopt;
+  }
+  return text;
+}
+
+MenuBarItemStatus statusOf(const AccessibilityElementRef& item,
+                           AccessibilityService& accessibility) {
+  const auto read = accessibility.copyAttributeValue(item, kStatusAttribute);
+  if (read.error != AccessibilityError::success || !read.value || !read.value->text()) {
+    return MenuBarItemStatus::active;
+  }
+  return fromRawValue<MenuBarItemStatus>(*read.value->text()).value_or(MenuBarItemStatus::active);
+}
+
+MenuBarItemStatus combinedStatus(const std::vector<MenuBarItemStatus>& statuses) {
+  const auto any = [&](MenuBarItemStatus status) {
+    return std::find(statuses.begin(), statuses.end(), status) != statuses.end();
+  };
+  if (any(MenuBarItemStatus::needsAttention)) {
+    return MenuBarItemStatus::needsAttention;
+  }
+  const bool allIdle = !statuses.empty() && !any(MenuBarItemStatus::active);
+  return allIdle ? MenuBarItemStatus::passive : MenuBarItemStatus::active;
+}
+
 bool takesWheel(const AccessibilityElementRef& item, AccessibilityService& accessibility) {
   const auto names = accessibility.copyActionNames(item);
   return names.error == AccessibilityError::success &&
@@ -125,7 +163,12 @@ ScanOutcome scanCandidate(const Candidate& candidate, float messagingTimeout,
   }
 
   LiveStatusItemInfo info{candidate.bundleID, candidate.pid, candidate.name, {}, {}, candidate.url};
+  std::vector<MenuBarItemStatus> statuses;
   for (const auto& item : *items) {
+    statuses.push_back(statusOf(item, accessibility));
+    if (!info.toolTip) {
+      info.toolTip = shortText(item, kHelpAttribute, accessibility);
+    }
     if (!info.frame) {
       info.frame = AccessibilityStatusScanner::frame(item, accessibility);
     }
@@ -136,6 +179,7 @@ ScanOutcome scanCandidate(const Candidate& candidate, float messagingTimeout,
       info.takesWheel = takesWheel(item, accessibility);
     }
   }
+  info.status = combinedStatus(statuses);
   return {OutcomeKind::found, std::move(info)};
 }
 

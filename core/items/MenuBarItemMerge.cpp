@@ -122,6 +122,8 @@ void mergeLiveSnapshot(MergedItems& merged, const MenuBarItemMerge::LiveSnapshot
     }
     item->isRunning = true;
     item->takesWheel = info.takesWheel;
+    item->status = info.status;
+    item->toolTip = info.toolTip;
     if (info.liveStatusText) {
       item->liveStatusText = info.liveStatusText;
     }
@@ -142,6 +144,8 @@ MenuBarAppItem MenuBarItemMerge::scanOnlyItem(const std::string& bundleIdentifie
   item.displayName = info.displayName;
   item.liveStatusText = info.liveStatusText;
   item.takesWheel = info.takesWheel;
+  item.status = info.status;
+  item.toolTip = info.toolTip;
   item.trailingPosition = scanOnlyPosition;
   item.isRunning = true;
   item.isSystemItem = isSystem;

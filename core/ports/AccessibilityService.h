@@ -71,6 +71,10 @@ class AccessibilityService {
     return AccessibilityError::actionUnsupported;
   }
 
+  // Text attributes of a status item beyond the common ones: its tooltip, and what it says about
+  // itself as the raw value of a `MenuBarItemStatus` ("active" when it says nothing).
+  static constexpr const char* kHelpAttribute = "AXHelp";
+  static constexpr const char* kItemStatusAttribute = "AXItemStatus";
   static constexpr std::string_view kMiddlePressAction = "AXMiddlePress";
   static constexpr std::string_view kScrollAction = "AXScroll";
 };

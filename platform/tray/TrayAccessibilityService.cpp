@@ -5,6 +5,7 @@
 #include <QMetaObject>
 #include <QPointer>
 
+#include "core/model/MenuBarItemStatus.h"
 #include "platform/tray/TrayItemApplication.h"
 
 namespace pellora {
@@ -43,6 +44,23 @@ std::optional<TrayPresser::Press> pressFor(std::string_view action) {
     return TrayPresser::Press::middle;
   }
   return std::nullopt;
+}
+
+AccessibilityService::AttributeResult textAttribute(const QString& text) {
+  if (text.isEmpty()) {
+    return {AccessibilityError::noValue, std::nullopt};
+  }
+  return {AccessibilityError::success, AccessibilityValue{text.toStdString()}};
+}
+
+MenuBarItemStatus statusOf(const QString& status) {
+  if (status == QLatin1String("Passive")) {
+    return MenuBarItemStatus::passive;
+  }
+  if (status == QLatin1String("NeedsAttention")) {
+    return MenuBarItemStatus::needsAttention;
+  }
+  return MenuBarItemStatus::active;
 }
 
 const TrayElement* trayElement(const AccessibilityElementRef& element) {
@@ -127,6 +145,13 @@ AccessibilityService::AttributeResult TrayAccessibilityService::copyAttributeVal
       }
       if (attribute == kChildrenAttribute) {
         return {AccessibilityError::success, AccessibilityValue{AccessibilityValue::List{}}};
+      }
+      if (attribute == AccessibilityService::kHelpAttribute) {
+        return textAttribute(item->properties.toolTipTitle);
+      }
+      if (attribute == AccessibilityService::kItemStatusAttribute) {
+        return {AccessibilityError::success,
+                AccessibilityValue{std::string(rawValue(statusOf(item->properties.status)))}};
       }
       if (attribute == kTitleAttribute) {
         if (item->properties.label.isEmpty()) {

@@ -11,7 +11,8 @@ namespace pellora {
 // The platform's accessibility service with the desktop's tray items added as the menu bar
 // extras of their owner processes. For such a process the application element has an
 // "AXExtrasMenuBar" whose "AXChildren" are its items; an item's "AXTitle" is the text it shows
-// next to its icon (none when it shows none); "AXPress" is its primary press, "AXShowMenu"
+// next to its icon (none when it shows none), its "AXHelp" its tooltip's title and its
+// "AXItemStatus" its status ("Passive" is idle); "AXPress" is its primary press, "AXShowMenu"
 // its secondary press and "AXMiddlePress" its middle press, and it takes the wheel (see
 // TrayPresser). Everything else goes to the wrapped service. Tray items
 // need no permission, so the program counts as trusted.

@@ -363,9 +363,10 @@ void PanelItemArea::addInactiveDrawer(QLayout* stack) {
       addGrid(section, iconGridColumns(density), kColumnSpacing, kDrawerRowSpacing);
   const auto hovered = hoverState_.hoveredBundleID();
   for (const MenuBarAppItem& item : inactive) {
-    auto* tile =
-        new CircleTileButtonView(item, viewModel_.icon(item), density,
-                                 hovered == item.bundleIdentifier, callbacksFor(item, true));
+    auto* tile = new CircleTileButtonView(item, viewModel_.icon(item), density,
+                                          hovered == item.bundleIdentifier,
+                                          // An idle item still runs: its tile presses it.
+                                          callbacksFor(item, !item.isRunning));
     grid->addWidget(tile);
     track(tile);
   }

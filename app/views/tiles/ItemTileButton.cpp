@@ -7,11 +7,18 @@
 #include <QPainter>
 #include <QWheelEvent>
 
+#include "app/views/kit/Appearance.h"
 #include "app/views/kit/FlexibleGridLayout.h"
 #include "app/views/kit/IconImages.h"
 #include "app/views/tiles/ItemContextMenu.h"
 
 namespace pellora {
+namespace {
+
+constexpr qreal kAttentionDotShare = 0.3;
+constexpr qreal kAttentionDotMinimumSide = 7;
+
+}  // namespace
 
 ItemTileButton::ItemTileButton(MenuBarAppItem item, const IconImage& icon, bool isHovered,
                                ItemTileCallbacks callbacks, QWidget* parent)
@@ -50,6 +57,20 @@ void ItemTileButton::drawIcon(QPainter& painter, const QRectF& target, qreal opa
   painter.save();
   painter.setOpacity(painter.opacity() * opacity);
   IconImages::draw(painter, target, icon_);
+  painter.restore();
+  if (item_.status == MenuBarItemStatus::needsAttention) {
+    drawAttentionMark(painter, target);
+  }
+}
+
+void ItemTileButton::drawAttentionMark(QPainter& painter, const QRectF& icon) {
+  // A dot in the accent colour on the icon's top right corner, as the panel's other dots are.
+  const qreal side = std::max(kAttentionDotMinimumSide, icon.width() * kAttentionDotShare);
+  const QRectF dot(icon.right() - side * 0.8, icon.top() - side * 0.2, side, side);
+  painter.save();
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(Appearance::accentColor());
+  painter.drawEllipse(dot);
   painter.restore();
 }
 

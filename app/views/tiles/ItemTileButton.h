@@ -38,7 +38,8 @@ class ItemTileButton : public QAbstractButton {
   virtual QPainterPath hitShape() const = 0;
   virtual void hoverChanged() {}
 
-  // Draws the icon into `target` with high-quality scaling.
+  // Draws the icon into `target` with high-quality scaling, marked when the item asks for
+  // attention.
   void drawIcon(QPainter& painter, const QRectF& target, qreal opacity) const;
 
   bool hitButton(const QPoint& position) const override;
@@ -52,6 +53,7 @@ class ItemTileButton : public QAbstractButton {
 
  private:
   void setPointerInside(bool inside);
+  static void drawAttentionMark(QPainter& painter, const QRectF& icon);
 
   MenuBarAppItem item_;
   QImage icon_;

@@ -275,6 +275,45 @@ TEST_F(TrayAssemblyTest, TheAccessibilityScanFindsTheItemsWithTheirLabels) {
   EXPECT_TRUE(found->front().takesWheel);
 }
 
+TEST_F(TrayAssemblyTest, TheScanTellsEachItemsStatusAndTooltip) {
+  struct Case {
+    std::vector<std::string> options;
+    MenuBarItemStatus status;
+    std::optional<std::string> toolTip;
+  };
+  const Case cases[] = {
+      {{"--id", "plain-item", "--title", "Plain"}, MenuBarItemStatus::active, std::nullopt},
+      {{"--id", "idle-item", "--title", "Idle", "--status", "Passive"},
+       MenuBarItemStatus::passive,
+       std::nullopt},
+      {{"--id", "calling-item", "--title", "Calling", "--status", "NeedsAttention", "--tooltip",
+        "2 missed calls"},
+       MenuBarItemStatus::needsAttention,
+       "2 missed calls"},
+  };
+  std::vector<std::unique_ptr<ChildProcess>> items;
+  for (const Case& test : cases) {
+    items.push_back(startRawItem(test.options));
+  }
+  ASSERT_EQ(applications(std::size(cases)).size(), std::size(cases));
+  VirtualTimeScheduler scheduler;
+  std::optional<std::vector<LiveStatusItemInfo>> found;
+  AccessibilityStatusScanner::scanRunningStatusApps(
+      std::nullopt, [&](std::vector<LiveStatusItemInfo> result) { found = std::move(result); },
+      {assembly_->workspace(), assembly_->accessibility(), scheduler});
+  scheduler.runUntilIdle();
+  ASSERT_TRUE(found.has_value());
+  for (std::size_t index = 0; index < std::size(cases); ++index) {
+    SCOPED_TRACE(cases[index].options[1]);
+    const auto info = std::find_if(found->begin(), found->end(), [&](const auto& each) {
+      return each.pid == items[index]->pid();
+    });
+    ASSERT_NE(info, found->end());
+    EXPECT_EQ(info->status, cases[index].status);
+    EXPECT_EQ(info->toolTip, cases[index].toolTip);
+  }
+}
+
 TEST_F(TrayAssemblyTest, PressingActivatesAndTheSecondaryPressAsksForTheItemsMenu) {
   auto item = startRawItem({"--menu", "none"});
   ASSERT_TRUE(waitFor(appearanceDeadline, [&] { return runningOwner(item->pid()) != nullptr; }));

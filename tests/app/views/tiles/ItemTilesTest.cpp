@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <memory>
+
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -137,6 +140,55 @@ TEST_F(ItemTilesTest, TooltipIsTheTitleWithTheLiveStatusWhenThereIsOne) {
   const CircleTileButtonView tile(item(true, ItemPlacement::circleButton, "12:40"), sampleIcon(1),
                                   PanelDensityMode::compact, false, log.callbacks());
   EXPECT_EQ(tile.toolTip(), QString::fromUtf8("Clock · 12:40"));
+
+  // The item's own tooltip replaces both.
+  MenuBarAppItem tipped = item(true, ItemPlacement::circleButton, "12:40");
+  tipped.toolTip = "3 unread messages";
+  const CircleTileButtonView own(tipped, sampleIcon(1), PanelDensityMode::compact, false,
+                                 log.callbacks());
+  EXPECT_EQ(own.toolTip(), QString("3 unread messages"));
+}
+
+TEST_F(ItemTilesTest, EveryTileMarksAnItemAskingForAttentionWithAnAccentDot) {
+  // Pixels that differ from the unmarked tile and have the accent's colour.
+  const auto markPixels = [](const QImage& marked, const QImage& plain) {
+    const QColor accent = Appearance::accentColor();
+    int count = 0;
+    for (int y = 0; y < marked.height(); ++y) {
+      for (int x = 0; x < marked.width(); ++x) {
+        const QColor colour = marked.pixelColor(x, y);
+        if (colour != plain.pixelColor(x, y) && std::abs(colour.red() - accent.red()) < 16 &&
+            std::abs(colour.green() - accent.green()) < 16 &&
+            std::abs(colour.blue() - accent.blue()) < 16) {
+          ++count;
+        }
+      }
+    }
+    return count;
+  };
+  CallLog log;
+  const auto render = [&](int kind, MenuBarItemStatus status) {
+    MenuBarAppItem shown = item(true);
+    shown.status = status;
+    std::unique_ptr<ItemTileButton> tile;
+    if (kind == 0) {
+      tile = std::make_unique<CircleTileButtonView>(shown, sampleIcon(1), PanelDensityMode::compact,
+                                                    false, log.callbacks());
+    } else if (kind == 1) {
+      tile = std::make_unique<LargePillCardView>(shown, sampleIcon(1), PanelDensityMode::standard,
+                                                 false, log.callbacks());
+    } else {
+      tile = std::make_unique<PinnedMiniChipView>(shown, sampleIcon(1), false, log.callbacks());
+    }
+    HeadlessRender::prepare(*tile, tile->sizeHint().expandedTo(QSize(120, 0)));
+    return HeadlessRender::render(*tile);
+  };
+  for (int kind = 0; kind < 3; ++kind) {
+    SCOPED_TRACE(kind);
+    const QImage plain = render(kind, MenuBarItemStatus::active);
+    EXPECT_GE(markPixels(render(kind, MenuBarItemStatus::needsAttention), plain), 40);
+    EXPECT_EQ(render(kind, MenuBarItemStatus::passive), plain) << "an idle item is not marked";
+  }
 }
 
 TEST_F(ItemTilesTest, CircleTileShowsItsTitleExceptInTheDensestLayout) {
