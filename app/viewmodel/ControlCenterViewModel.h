@@ -271,6 +271,12 @@ class ControlCenterViewModel {
   // --- panel actions ---
   // Closes the panel and presses the item's own status item (or opens the application).
   void triggerItem(const MenuBarAppItem& item, TriggerKind kind = TriggerKind::leftClick);
+  // A middle press and a wheel turn (`delta` in eighths of a degree) over the item's tile, for
+  // its own status item; the panel stays open, and an item that takes neither is left alone.
+  void middlePressItem(const MenuBarAppItem& item) { triggerService_.middlePress(item); }
+  void scrollItem(const MenuBarAppItem& item, int delta, ScrollOrientation orientation) {
+    triggerService_.scroll(item, delta, orientation);
+  }
   // Asks the application to quit and refreshes 0.35 seconds later, without a scan.
   void terminateItem(const MenuBarAppItem& item);
   void showToast(const std::string& message) { panel_.showToast(message); }

@@ -44,7 +44,7 @@ bool PanelState::passesPanelFilter(const MenuBarAppItem& item) const {
   if (!UnicodeText::trimmed(searchText()).empty()) {
     return matchesSearch(item);
   }
-  return item.isRunning || settings_.showInactiveApps();
+  return !item.isInactive() || settings_.showInactiveApps();
 }
 
 std::vector<MenuBarAppItem> PanelState::panelItemsPlaced(ItemPlacement placement) const {
@@ -75,7 +75,7 @@ std::vector<MenuBarAppItem> PanelState::pinnedTopBarItems() const {
 
 std::vector<MenuBarAppItem> PanelState::inactiveThirdPartyItems() const {
   return itemList_.thirdPartyWhere([](const MenuBarAppItem& item) {
-    return !item.isRunning && item.placement != ItemPlacement::hidden;
+    return item.isInactive() && item.placement != ItemPlacement::hidden;
   });
 }
 

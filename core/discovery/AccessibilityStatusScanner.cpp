@@ -1,5 +1,6 @@
 #include "core/discovery/AccessibilityStatusScanner.h"
 
+#include <algorithm>
 #include <memory>
 #include <numeric>
 #include <unordered_set>
@@ -89,6 +90,51 @@ std::optional<std::string> extractLiveText(const AccessibilityElementRef& elemen
   return std::nullopt;
 }
 
+constexpr const char* kHelpAttribute = AccessibilityService::kHelpAttribute;
+constexpr const char* kStatusAttribute = AccessibilityService::kItemStatusAttribute;
+
+// A text attribute, trimmed, when it has any text and is no longer than a live text may be.
+std::optional<std::string> shortText(const AccessibilityElementRef& element, const char* attribute,
+                                     AccessibilityService& accessibility) {
+  const auto read = accessibility.copyAttributeValue(element, attribute);
+  if (read.error != AccessibilityError::success || !read.value || !read.value->text()) {
+    return std::nullopt;
+  }
+  std::string text = UnicodeText::trimmed(*read.value->text());
+  if (text.empty() ||
+      UnicodeText::characterCount(text) > AccessibilityStatusScanner::maximumToolTipLength) {
+    return std::nullopt;
+  }
+  return text;
+}
+
+MenuBarItemStatus statusOf(const AccessibilityElementRef& item,
+                           AccessibilityService& accessibility) {
+  const auto read = accessibility.copyAttributeValue(item, kStatusAttribute);
+  if (read.error != AccessibilityError::success || !read.value || !read.value->text()) {
+    return MenuBarItemStatus::active;
+  }
+  return fromRawValue<MenuBarItemStatus>(*read.value->text()).value_or(MenuBarItemStatus::active);
+}
+
+MenuBarItemStatus combinedStatus(const std::vector<MenuBarItemStatus>& statuses) {
+  const auto any = [&](MenuBarItemStatus status) {
+    return std::find(statuses.begin(), statuses.end(), status) != statuses.end();
+  };
+  if (any(MenuBarItemStatus::needsAttention)) {
+    return MenuBarItemStatus::needsAttention;
+  }
+  const bool allIdle = !statuses.empty() && !any(MenuBarItemStatus::active);
+  return allIdle ? MenuBarItemStatus::passive : MenuBarItemStatus::active;
+}
+
+bool takesWheel(const AccessibilityElementRef& item, AccessibilityService& accessibility) {
+  const auto names = accessibility.copyActionNames(item);
+  return names.error == AccessibilityError::success &&
+         std::find(names.names.begin(), names.names.end(), AccessibilityService::kScrollAction) !=
+             names.names.end();
+}
+
 ScanOutcome scanCandidate(const Candidate& candidate, float messagingTimeout,
                           AccessibilityService& accessibility) {
   const AccessibilityElementRef application =
@@ -117,14 +163,23 @@ ScanOutcome scanCandidate(const Candidate& candidate, float messagingTimeout,
   }
 
   LiveStatusItemInfo info{candidate.bundleID, candidate.pid, candidate.name, {}, {}, candidate.url};
+  std::vector<MenuBarItemStatus> statuses;
   for (const auto& item : *items) {
+    statuses.push_back(statusOf(item, accessibility));
+    if (!info.toolTip) {
+      info.toolTip = shortText(item, kHelpAttribute, accessibility);
+    }
     if (!info.frame) {
       info.frame = AccessibilityStatusScanner::frame(item, accessibility);
     }
     if (!info.liveStatusText) {
       info.liveStatusText = extractLiveText(item, candidate.name, accessibility);
     }
+    if (!info.takesWheel) {
+      info.takesWheel = takesWheel(item, accessibility);
+    }
   }
+  info.status = combinedStatus(statuses);
   return {OutcomeKind::found, std::move(info)};
 }
 

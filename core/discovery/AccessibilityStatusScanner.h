@@ -31,6 +31,8 @@ class AccessibilityStatusScanner {
   static constexpr float firstPassMessagingTimeout = 0.15f;
   static constexpr float retryMessagingTimeout = 0.5f;
   static constexpr std::size_t maximumLiveTextLength = 36;
+  // A longer tooltip is none: it would cover the panel.
+  static constexpr std::size_t maximumToolTipLength = 200;
   static constexpr std::string_view accessibilitySettingsURL =
       "x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility";
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/base/Rect.h"
+#include "core/model/MenuBarItemStatus.h"
 
 namespace pellora {
 
@@ -20,6 +21,12 @@ struct LiveStatusItemInfo {
   // The first frame found among its extras (accessibility coordinates, top-left origin).
   std::optional<Rect> frame;
   std::optional<std::filesystem::path> appURL;
+  // Whether one of its extras takes the wheel (lists `AccessibilityService::kScrollAction`).
+  bool takesWheel = false;
+  // Asking for attention when any of its extras does; idle only when all are.
+  MenuBarItemStatus status = MenuBarItemStatus::active;
+  // The first tooltip text found on its extras.
+  std::optional<std::string> toolTip;
 
   bool operator==(const LiveStatusItemInfo&) const = default;
 };

@@ -121,6 +121,9 @@ void mergeLiveSnapshot(MergedItems& merged, const MenuBarItemMerge::LiveSnapshot
       continue;
     }
     item->isRunning = true;
+    item->takesWheel = info.takesWheel;
+    item->status = info.status;
+    item->toolTip = info.toolTip;
     if (info.liveStatusText) {
       item->liveStatusText = info.liveStatusText;
     }
@@ -140,6 +143,9 @@ MenuBarAppItem MenuBarItemMerge::scanOnlyItem(const std::string& bundleIdentifie
   item.bundleIdentifier = bundleIdentifier;
   item.displayName = info.displayName;
   item.liveStatusText = info.liveStatusText;
+  item.takesWheel = info.takesWheel;
+  item.status = info.status;
+  item.toolTip = info.toolTip;
   item.trailingPosition = scanOnlyPosition;
   item.isRunning = true;
   item.isSystemItem = isSystem;

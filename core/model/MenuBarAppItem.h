@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/model/ItemPlacement.h"
+#include "core/model/MenuBarItemStatus.h"
 
 namespace pellora {
 
@@ -24,6 +25,12 @@ struct MenuBarAppItem {
   // it is placed by default but remembered only once the user places or renames it, so that
   // identities that come and go leave nothing behind.
   bool isTransient = false;
+  // Its status item takes the wheel (and a middle press), as a tray item does; the wheel over
+  // its tile goes to it rather than scrolling the panel.
+  bool takesWheel = false;
+  // What its status item says about itself, and the text it gives for its tooltip.
+  MenuBarItemStatus status = MenuBarItemStatus::active;
+  std::optional<std::string> toolTip;
   ItemPlacement placement = ItemPlacement::circleButton;
   std::int64_t sortOrder = 0;
   std::optional<std::filesystem::path> appURL;
@@ -33,6 +40,8 @@ struct MenuBarAppItem {
   std::string effectiveTitle() const;
   // The live text read from the menu bar, trimmed; nothing when blank.
   std::optional<std::string> cleanLiveStatus() const;
+  // Not running, or running with an idle status item: listed with the inactive applications.
+  bool isInactive() const { return !isRunning || status == MenuBarItemStatus::passive; }
 
   bool operator==(const MenuBarAppItem&) const = default;
 };

@@ -10,6 +10,7 @@
 #include "core/ports/AccessibilityError.h"
 #include "core/ports/AccessibilityValue.h"
 #include "core/ports/RunningApplication.h"
+#include "core/ports/ScrollOrientation.h"
 
 namespace pellora {
 
@@ -54,8 +55,28 @@ class AccessibilityService {
                                              std::string_view attribute) = 0;
   virtual ActionNamesResult copyActionNames(const AccessibilityElementRef& element) = 0;
   // Performs a named action ("AXPress", "AXShowMenu", ...); `success` when it was performed.
+  // Elements that also take a middle press list `kMiddlePressAction`; those that take the wheel
+  // list `kScrollAction`, which is performed through `scroll`, never here.
   virtual AccessibilityError performAction(const AccessibilityElementRef& element,
                                            std::string_view action) = 0;
+  // Hands a wheel turn over the element to it: `delta` in eighths of a degree, 120 a notch of a
+  // common wheel, positive away from the user (up) or to the left. `actionUnsupported` for
+  // elements that do not list `kScrollAction` (the default: the platform's own elements take no
+  // wheel).
+  virtual AccessibilityError scroll(const AccessibilityElementRef& element, int delta,
+                                    ScrollOrientation orientation) {
+    (void)element;
+    (void)delta;
+    (void)orientation;
+    return AccessibilityError::actionUnsupported;
+  }
+
+  // Text attributes of a status item beyond the common ones: its tooltip, and what it says about
+  // itself as the raw value of a `MenuBarItemStatus` ("active" when it says nothing).
+  static constexpr const char* kHelpAttribute = "AXHelp";
+  static constexpr const char* kItemStatusAttribute = "AXItemStatus";
+  static constexpr std::string_view kMiddlePressAction = "AXMiddlePress";
+  static constexpr std::string_view kScrollAction = "AXScroll";
 };
 
 }  // namespace pellora

@@ -65,6 +65,29 @@ bool anyActive(const Instances& instances) {
                      [](const auto& instance) { return instance->isActive(); });
 }
 
+// The status items of one application: the children of its extras menu bar.
+std::vector<AccessibilityElementRef> statusItemsOf(const RunningApplication& instance,
+                                                   AccessibilityService& accessibility) {
+  const AccessibilityElementRef application = accessibility.applicationElementFor(instance);
+  accessibility.setMessagingTimeout(application, StatusItemTriggerService::kPressMessagingTimeout);
+  const auto extras = accessibility.copyAttributeValue(application, "AXExtrasMenuBar");
+  if (extras.error != AccessibilityError::success || !extras.value || !extras.value->element()) {
+    return {};
+  }
+  const auto children = accessibility.copyAttributeValue(extras.value->element(), "AXChildren");
+  if (children.error != AccessibilityError::success || !children.value) {
+    return {};
+  }
+  return children.value->elements().value_or(std::vector<AccessibilityElementRef>{});
+}
+
+bool listsAction(AccessibilityService& accessibility, const AccessibilityElementRef& element,
+                 std::string_view action) {
+  const auto names = accessibility.copyActionNames(element);
+  return names.error == AccessibilityError::success &&
+         std::find(names.names.begin(), names.names.end(), action) != names.names.end();
+}
+
 }  // namespace
 
 // One pass over the application's menu bar extras, on the background pool. Works only on its own
@@ -113,14 +136,7 @@ class StatusItemTriggerService::PressAttempt {
   }
 
   std::vector<AccessibilityElementRef> statusItems(const RunningApplication& instance) {
-    const AccessibilityElementRef application = accessibility_.applicationElementFor(instance);
-    accessibility_.setMessagingTimeout(application, kPressMessagingTimeout);
-    const auto extras = accessibility_.copyAttributeValue(application, "AXExtrasMenuBar");
-    if (extras.error != AccessibilityError::success || !extras.value) {
-      return {};
-    }
-    const AccessibilityElementRef extrasElement = extras.value->element();
-    return extrasElement ? children(extrasElement) : std::vector<AccessibilityElementRef>{};
+    return statusItemsOf(instance, accessibility_);
   }
 
   std::optional<Point> onScreenCentre(const AccessibilityElementRef& item) {
@@ -149,9 +165,7 @@ class StatusItemTriggerService::PressAttempt {
   bool performOnFirst(const std::vector<AccessibilityElementRef>& elements,
                       std::string_view action) {
     for (const auto& element : elements) {
-      const auto names = accessibility_.copyActionNames(element);
-      if (names.error == AccessibilityError::success &&
-          std::find(names.names.begin(), names.names.end(), action) != names.names.end() &&
+      if (listsAction(accessibility_, element, action) &&
           accessibility_.performAction(element, action) == AccessibilityError::success) {
         return true;
       }
@@ -395,6 +409,46 @@ void StatusItemTriggerService::terminateApplication(const std::string& bundleID)
   for (const auto& instance : liveInstances(bundleID)) {
     instance->terminate();
   }
+}
+
+void StatusItemTriggerService::middlePress(const MenuBarAppItem& item) {
+  sendToFirstTakingItem(
+      item, AccessibilityService::kMiddlePressAction,
+      [](AccessibilityService& accessibility, const AccessibilityElementRef& element) {
+        return accessibility.performAction(element, AccessibilityService::kMiddlePressAction);
+      });
+}
+
+void StatusItemTriggerService::scroll(const MenuBarAppItem& item, int delta,
+                                      ScrollOrientation orientation) {
+  if (delta == 0) {
+    return;
+  }
+  sendToFirstTakingItem(item, AccessibilityService::kScrollAction,
+                        [delta, orientation](AccessibilityService& accessibility,
+                                             const AccessibilityElementRef& element) {
+                          return accessibility.scroll(element, delta, orientation);
+                        });
+}
+
+void StatusItemTriggerService::sendToFirstTakingItem(const MenuBarAppItem& item,
+                                                     std::string_view action, Send send) {
+  if (!item.isRunning) {
+    return;
+  }
+  ports_.scheduler.postBackground(
+      QualityOfService::userInteractive,
+      [instances = liveInstances(item.bundleIdentifier), action, send = std::move(send),
+       &accessibility = ports_.accessibility] {
+        for (const auto& instance : instances) {
+          for (const auto& element : statusItemsOf(*instance, accessibility)) {
+            if (listsAction(accessibility, element, action) &&
+                send(accessibility, element) == AccessibilityError::success) {
+              return;
+            }
+          }
+        }
+      });
 }
 
 std::vector<std::shared_ptr<RunningApplication>> StatusItemTriggerService::liveInstances(

@@ -78,6 +78,13 @@ class StatusItemTriggerService {
   // Asks every running instance of the bundle to quit normally.
   void terminateApplication(const std::string& bundleID);
 
+  // A middle press and a wheel turn go to the first status item of the running application that
+  // takes them, on the background pool, and return at once. Unlike `trigger` they reveal nothing,
+  // leave the panel open and open nothing when no item takes them, so that such an application
+  // behaves as if the gesture was never made. `delta` is the wheel's, in eighths of a degree.
+  void middlePress(const MenuBarAppItem& item);
+  void scroll(const MenuBarAppItem& item, int delta, ScrollOrientation orientation);
+
  private:
   enum class PressOutcome { pressed, notReadyYet, failed };
   struct PressRequest {
@@ -98,6 +105,10 @@ class StatusItemTriggerService {
   void startWatchTimer(const std::string& bundleID, std::uint64_t token, double pressedAt);
   void watchTick(const std::string& bundleID, std::uint64_t token, double pressedAt,
                  TaskHandle& timer);
+  // Runs `send` on the first status item that lists `action`, on the background pool.
+  using Send =
+      std::function<AccessibilityError(AccessibilityService&, const AccessibilityElementRef&)>;
+  void sendToFirstTakingItem(const MenuBarAppItem& item, std::string_view action, Send send);
   bool isMenuOpen(const std::vector<std::int32_t>& pids) const;
   std::vector<std::shared_ptr<RunningApplication>> liveInstances(const std::string& bundleID) const;
   std::vector<Rect> menuBarBands() const;

@@ -1,8 +1,11 @@
 #include "platform/tray/TrayAccessibilityService.h"
 
+#include <optional>
+
 #include <QMetaObject>
 #include <QPointer>
 
+#include "core/model/MenuBarItemStatus.h"
 #include "platform/tray/TrayItemApplication.h"
 
 namespace pellora {
@@ -13,6 +16,8 @@ constexpr std::string_view kChildrenAttribute = "AXChildren";
 constexpr std::string_view kTitleAttribute = "AXTitle";
 constexpr std::string_view kPressAction = "AXPress";
 constexpr std::string_view kShowMenuAction = "AXShowMenu";
+constexpr std::string_view kMiddlePressAction = AccessibilityService::kMiddlePressAction;
+constexpr std::string_view kScrollAction = AccessibilityService::kScrollAction;
 
 // An element standing for a tray owner, its extras or one of its items. An owner that stands for
 // one item (see TrayItemApplication) has the item's address, and its extras hold just that item.
@@ -27,6 +32,36 @@ class TrayElement final : public AccessibilityElement {
   const std::int32_t pid;
   const TrayItemAddress address;
 };
+
+std::optional<TrayPresser::Press> pressFor(std::string_view action) {
+  if (action == kPressAction) {
+    return TrayPresser::Press::primary;
+  }
+  if (action == kShowMenuAction) {
+    return TrayPresser::Press::secondary;
+  }
+  if (action == kMiddlePressAction) {
+    return TrayPresser::Press::middle;
+  }
+  return std::nullopt;
+}
+
+AccessibilityService::AttributeResult textAttribute(const QString& text) {
+  if (text.isEmpty()) {
+    return {AccessibilityError::noValue, std::nullopt};
+  }
+  return {AccessibilityError::success, AccessibilityValue{text.toStdString()}};
+}
+
+MenuBarItemStatus statusOf(const QString& status) {
+  if (status == QLatin1String("Passive")) {
+    return MenuBarItemStatus::passive;
+  }
+  if (status == QLatin1String("NeedsAttention")) {
+    return MenuBarItemStatus::needsAttention;
+  }
+  return MenuBarItemStatus::active;
+}
 
 const TrayElement* trayElement(const AccessibilityElementRef& element) {
   return dynamic_cast<const TrayElement*>(element.get());
@@ -111,6 +146,13 @@ AccessibilityService::AttributeResult TrayAccessibilityService::copyAttributeVal
       if (attribute == kChildrenAttribute) {
         return {AccessibilityError::success, AccessibilityValue{AccessibilityValue::List{}}};
       }
+      if (attribute == AccessibilityService::kHelpAttribute) {
+        return textAttribute(item->properties.toolTipTitle);
+      }
+      if (attribute == AccessibilityService::kItemStatusAttribute) {
+        return {AccessibilityError::success,
+                AccessibilityValue{std::string(rawValue(statusOf(item->properties.status)))}};
+      }
       if (attribute == kTitleAttribute) {
         if (item->properties.label.isEmpty()) {
           return {AccessibilityError::noValue, std::nullopt};
@@ -133,7 +175,9 @@ AccessibilityService::ActionNamesResult TrayAccessibilityService::copyActionName
   if (tray->kind != TrayElement::Kind::item) {
     return {AccessibilityError::success, {}};
   }
-  return {AccessibilityError::success, {std::string(kPressAction), std::string(kShowMenuAction)}};
+  return {AccessibilityError::success,
+          {std::string(kPressAction), std::string(kShowMenuAction), std::string(kMiddlePressAction),
+           std::string(kScrollAction)}};
 }
 
 AccessibilityError TrayAccessibilityService::performAction(const AccessibilityElementRef& element,
@@ -142,17 +186,35 @@ AccessibilityError TrayAccessibilityService::performAction(const AccessibilityEl
   if (!tray) {
     return inner_.performAction(element, action);
   }
-  if (tray->kind != TrayElement::Kind::item ||
-      (action != kPressAction && action != kShowMenuAction)) {
+  const auto kind = pressFor(action);
+  if (tray->kind != TrayElement::Kind::item || !kind) {
     return AccessibilityError::actionUnsupported;
   }
-  const auto kind =
-      action == kPressAction ? TrayPresser::Press::primary : TrayPresser::Press::secondary;
   QMetaObject::invokeMethod(
       &presser_,
       [presser = QPointer<TrayPresser>(&presser_), address = tray->address, kind] {
         if (presser) {
-          presser->press(address, kind);
+          presser->press(address, *kind);
+        }
+      },
+      Qt::QueuedConnection);
+  return AccessibilityError::success;
+}
+
+AccessibilityError TrayAccessibilityService::scroll(const AccessibilityElementRef& element,
+                                                    int delta, ScrollOrientation orientation) {
+  const TrayElement* tray = trayElement(element);
+  if (!tray) {
+    return inner_.scroll(element, delta, orientation);
+  }
+  if (tray->kind != TrayElement::Kind::item) {
+    return AccessibilityError::actionUnsupported;
+  }
+  QMetaObject::invokeMethod(
+      &presser_,
+      [presser = QPointer<TrayPresser>(&presser_), address = tray->address, delta, orientation] {
+        if (presser) {
+          presser->scroll(address, delta, orientation);
         }
       },
       Qt::QueuedConnection);

@@ -624,4 +624,12 @@ void TrayItemSource::contextMenu(const TrayItemAddress& address, int x, int y) c
   callItem(address, "ContextMenu", x, y);
 }
 
+void TrayItemSource::scroll(const TrayItemAddress& address, int delta,
+                            const QString& orientation) const {
+  auto message = QDBusMessage::createMethodCall(address.service, address.path, kItemInterface,
+                                                QStringLiteral("Scroll"));
+  message << delta << orientation;
+  connection_.send(message);
+}
+
 }  // namespace pellora

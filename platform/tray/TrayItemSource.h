@@ -83,6 +83,9 @@ class TrayItemSource final : public QObject {
   void activate(const TrayItemAddress& address, int x, int y) const;
   void secondaryActivate(const TrayItemAddress& address, int x, int y) const;
   void contextMenu(const TrayItemAddress& address, int x, int y) const;
+  // A wheel turn over the item: `orientation` "vertical" or "horizontal"; also sent without
+  // waiting for an answer.
+  void scroll(const TrayItemAddress& address, int delta, const QString& orientation) const;
 
   QDBusConnection connection() const { return connection_; }
   // The process whose items are never listed; this process unless set otherwise.

@@ -24,6 +24,10 @@ bool TrayPresser::press(const TrayItemAddress& address, Press kind) {
     return false;
   }
   const QPoint at = anchor_ ? anchor_() : QPoint();
+  if (kind == Press::middle) {
+    source_.secondaryActivate(address, at.x(), at.y());
+    return true;
+  }
   const bool hasMenu = presenter_ && !item->properties.menuPath.isEmpty();
   // An item that is only a menu has nothing to activate: without a menu to show here it is
   // asked to show its own.
@@ -35,6 +39,22 @@ bool TrayPresser::press(const TrayItemAddress& address, Press kind) {
   } else {
     source_.contextMenu(address, at.x(), at.y());
   }
+  return true;
+}
+
+bool TrayPresser::scroll(const TrayItemAddress& address, int delta, ScrollOrientation orientation) {
+  const auto items = source_.snapshot();
+  if (std::none_of(items->begin(), items->end(),
+                   [&](const TrayItem& listed) { return listed.address == address; })) {
+    return false;
+  }
+  // The protocol gives the delta no unit. Sent as the wheel reports it, 120 a notch (the unit of
+  // wheels on this desktop, and of the toolkits items are written with): an item that counts
+  // notches divides by 120, one that looks at the sign alone works as well, and the finer steps
+  // of a touchpad add up to the same turn.
+  source_.scroll(address, delta,
+                 orientation == ScrollOrientation::vertical ? QStringLiteral("vertical")
+                                                            : QStringLiteral("horizontal"));
   return true;
 }
 

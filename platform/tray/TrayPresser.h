@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPoint>
 
+#include "core/ports/ScrollOrientation.h"
 #include "platform/tray/DBusMenuClient.h"
 #include "platform/tray/TrayItemSource.h"
 #include "platform/tray/TrayMenuPresenter.h"
@@ -17,8 +18,9 @@ namespace pellora {
 // only offers a menu or is of the kind whose activation does nothing (served at an
 // "/org/ayatana/NotificationItem/" path); then its menu. Secondary: the item's exported menu,
 // shown by this program at the anchor, else `ContextMenu(x, y)` so the item shows its own (also
-// for a primary press on an item that is only a menu but exports none). A menu shown here
-// follows the exporter's changes while it is open.
+// for a primary press on an item that is only a menu but exports none). Middle:
+// `SecondaryActivate(x, y)`. The wheel: `Scroll(delta, orientation)`. A menu shown here follows
+// the exporter's changes while it is open.
 //
 // Threading: the main thread. `anchor` gives the screen position of the press (the tile that
 // was clicked); without one the item gets (0, 0).
@@ -26,7 +28,7 @@ class TrayPresser final : public QObject {
   Q_OBJECT
 
  public:
-  enum class Press { primary, secondary };
+  enum class Press { primary, secondary, middle };
 
   // `source` must outlive the presser; `presenter` may be null (then exported menus are never
   // shown here and the item is asked to show its own).
@@ -35,6 +37,9 @@ class TrayPresser final : public QObject {
   void setAnchor(std::function<QPoint()> anchor) { anchor_ = std::move(anchor); }
   // False when no listed item has this address.
   bool press(const TrayItemAddress& address, Press kind);
+  // `delta` in eighths of a degree, as the wheel reports it; false when no listed item has this
+  // address.
+  bool scroll(const TrayItemAddress& address, int delta, ScrollOrientation orientation);
 
   // Whether a primary press opens the item's menu instead of activating it.
   static bool opensMenuOnPrimary(const TrayItem& item);

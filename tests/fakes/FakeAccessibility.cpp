@@ -332,4 +332,24 @@ AccessibilityError FakeAccessibility::performAction(const AccessibilityElementRe
   return node.actionResult;
 }
 
+AccessibilityError FakeAccessibility::scroll(const AccessibilityElementRef& element, int delta,
+                                             ScrollOrientation orientation) {
+  const FakeElement* fake = fakeElement(element);
+  if (!fake || !fake->node) {
+    return AccessibilityError::invalidElement;
+  }
+  if (!answers(element, "scroll")) {
+    return AccessibilityError::cannotComplete;
+  }
+  std::lock_guard lock(mutex_);
+  const Node& node = nodes_.at(*fake->node);
+  if (std::find(node.actions.begin(), node.actions.end(), kScrollAction) == node.actions.end()) {
+    return AccessibilityError::actionUnsupported;
+  }
+  performedActions_.emplace_back(
+      *fake->node, "scroll " + std::to_string(delta) +
+                       (orientation == ScrollOrientation::vertical ? " vertical" : " horizontal"));
+  return node.actionResult;
+}
+
 }  // namespace pellora

@@ -81,6 +81,9 @@ class FakeAccessibility final : public AccessibilityService {
   ActionNamesResult copyActionNames(const AccessibilityElementRef& element) override;
   AccessibilityError performAction(const AccessibilityElementRef& element,
                                    std::string_view action) override;
+  // Recorded among the performed actions as "scroll <delta> vertical|horizontal".
+  AccessibilityError scroll(const AccessibilityElementRef& element, int delta,
+                            ScrollOrientation orientation) override;
 
  private:
   struct Attribute {

@@ -363,9 +363,10 @@ void PanelItemArea::addInactiveDrawer(QLayout* stack) {
       addGrid(section, iconGridColumns(density), kColumnSpacing, kDrawerRowSpacing);
   const auto hovered = hoverState_.hoveredBundleID();
   for (const MenuBarAppItem& item : inactive) {
-    auto* tile =
-        new CircleTileButtonView(item, viewModel_.icon(item), density,
-                                 hovered == item.bundleIdentifier, callbacksFor(item, true));
+    auto* tile = new CircleTileButtonView(item, viewModel_.icon(item), density,
+                                          hovered == item.bundleIdentifier,
+                                          // An idle item still runs: its tile presses it.
+                                          callbacksFor(item, !item.isRunning));
     grid->addWidget(tile);
     track(tile);
   }
@@ -378,7 +379,7 @@ ItemTileCallbacks PanelItemArea::callbacksFor(const MenuBarAppItem& item, bool o
   const auto trigger = [model, item](TriggerKind kind) {
     return [model, item, kind] { model->triggerItem(item, kind); };
   };
-  return {
+  ItemTileCallbacks callbacks{
       .onHoverChanged =
           [hover, id](bool entered) {
             if (entered) {
@@ -397,6 +398,14 @@ ItemTileCallbacks PanelItemArea::callbacksFor(const MenuBarAppItem& item, bool o
       .onMoveToFront = [model, id] { model->moveItemToFront(id); },
       .onTerminate = [model, item] { model->terminateItem(item); },
   };
+  // Others leave the middle button and the wheel to the panel, as before.
+  if (item.takesWheel) {
+    callbacks.onMiddleTap = [model, item] { model->middlePressItem(item); };
+    callbacks.onScroll = [model, item](int delta, ScrollOrientation orientation) {
+      model->scrollItem(item, delta, orientation);
+    };
+  }
+  return callbacks;
 }
 
 void PanelItemArea::track(ItemTileButton* tile) {

@@ -88,6 +88,9 @@ QMenu* ItemContextMenu::itemContextMenu(const MenuBarAppItem& item,
 }
 
 std::string ItemContextMenu::tooltip(const MenuBarAppItem& item) {
+  if (item.toolTip) {
+    return *item.toolTip;
+  }
   std::string text = item.effectiveTitle();
   if (const auto live = item.cleanLiveStatus()) {
     text += " · " + *live;

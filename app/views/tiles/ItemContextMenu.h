@@ -35,7 +35,8 @@ class ItemContextMenu {
   static QMenu* itemContextMenu(const MenuBarAppItem& item, const ItemTileCallbacks& callbacks,
                                 QWidget* parent);
 
-  // The tooltip of every tile: the title, with the live status after a middle dot when it has one.
+  // The tooltip of every tile: the item's own when it gives one, else the title, with the live
+  // status after a middle dot when it has one.
   static std::string tooltip(const MenuBarAppItem& item);
 };
 

@@ -5,12 +5,20 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWheelEvent>
 
+#include "app/views/kit/Appearance.h"
 #include "app/views/kit/FlexibleGridLayout.h"
 #include "app/views/kit/IconImages.h"
 #include "app/views/tiles/ItemContextMenu.h"
 
 namespace pellora {
+namespace {
+
+constexpr qreal kAttentionDotShare = 0.3;
+constexpr qreal kAttentionDotMinimumSide = 7;
+
+}  // namespace
 
 ItemTileButton::ItemTileButton(MenuBarAppItem item, const IconImage& icon, bool isHovered,
                                ItemTileCallbacks callbacks, QWidget* parent)
@@ -50,6 +58,20 @@ void ItemTileButton::drawIcon(QPainter& painter, const QRectF& target, qreal opa
   painter.setOpacity(painter.opacity() * opacity);
   IconImages::draw(painter, target, icon_);
   painter.restore();
+  if (item_.status == MenuBarItemStatus::needsAttention) {
+    drawAttentionMark(painter, target);
+  }
+}
+
+void ItemTileButton::drawAttentionMark(QPainter& painter, const QRectF& icon) {
+  // A dot in the accent colour on the icon's top right corner, as the panel's other dots are.
+  const qreal side = std::max(kAttentionDotMinimumSide, icon.width() * kAttentionDotShare);
+  const QRectF dot(icon.right() - side * 0.8, icon.top() - side * 0.2, side, side);
+  painter.save();
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(Appearance::accentColor());
+  painter.drawEllipse(dot);
+  painter.restore();
 }
 
 bool ItemTileButton::hitButton(const QPoint& position) const {
@@ -83,6 +105,44 @@ void ItemTileButton::mouseMoveEvent(QMouseEvent* event) {
 void ItemTileButton::leaveEvent(QEvent* event) {
   QAbstractButton::leaveEvent(event);
   setPointerInside(false);
+}
+
+void ItemTileButton::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::MiddleButton || !callbacks_.onMiddleTap) {
+    QAbstractButton::mousePressEvent(event);
+    return;
+  }
+  isMiddlePressed_ = hitButton(event->position().toPoint());
+  event->setAccepted(isMiddlePressed_);
+}
+
+void ItemTileButton::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() != Qt::MiddleButton || !callbacks_.onMiddleTap) {
+    QAbstractButton::mouseReleaseEvent(event);
+    return;
+  }
+  // As a click: pressed and let go over the tile.
+  const bool clicked = isMiddlePressed_ && hitButton(event->position().toPoint());
+  isMiddlePressed_ = false;
+  event->setAccepted(clicked);
+  if (clicked) {
+    callbacks_.onMiddleTap();
+  }
+}
+
+void ItemTileButton::wheelEvent(QWheelEvent* event) {
+  if (!callbacks_.onScroll || !hitButton(event->position().toPoint())) {
+    QAbstractButton::wheelEvent(event);
+    return;
+  }
+  const QPoint turn = event->angleDelta();
+  if (turn.y() != 0) {
+    callbacks_.onScroll(turn.y(), ScrollOrientation::vertical);
+  }
+  if (turn.x() != 0) {
+    callbacks_.onScroll(turn.x(), ScrollOrientation::horizontal);
+  }
+  event->accept();
 }
 
 void ItemTileButton::contextMenuEvent(QContextMenuEvent* event) {

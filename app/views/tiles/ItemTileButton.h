@@ -12,7 +12,8 @@ namespace pellora {
 
 // What the three item tiles share: a button for one menu bar application whose click is the
 // primary tap, whose pointer enter and leave report the hover, whose secondary click opens the
-// item's context menu, and whose tooltip names the item and its live status. The hover itself is
+// item's context menu, whose middle click and wheel go to the item when the owner says so (see
+// ItemTileCallbacks), and whose tooltip names the item and its live status. The hover itself is
 // given by the owner, so a tile shows what the shared hover state says.
 //
 // A hovered tile grows, rises and casts a deeper shadow beyond its laid-out size. So that none of
@@ -37,7 +38,8 @@ class ItemTileButton : public QAbstractButton {
   virtual QPainterPath hitShape() const = 0;
   virtual void hoverChanged() {}
 
-  // Draws the icon into `target` with high-quality scaling.
+  // Draws the icon into `target` with high-quality scaling, marked when the item asks for
+  // attention.
   void drawIcon(QPainter& painter, const QRectF& target, qreal opacity) const;
 
   bool hitButton(const QPoint& position) const override;
@@ -45,15 +47,20 @@ class ItemTileButton : public QAbstractButton {
   void mouseMoveEvent(QMouseEvent* event) override;
   void leaveEvent(QEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
 
  private:
   void setPointerInside(bool inside);
+  static void drawAttentionMark(QPainter& painter, const QRectF& icon);
 
   MenuBarAppItem item_;
   QImage icon_;
   ItemTileCallbacks callbacks_;
   bool isHovered_;
   bool isPointerInside_ = false;
+  bool isMiddlePressed_ = false;
 };
 
 }  // namespace pellora

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ViewModelFixture.h"
 
 namespace pellora::testing {
@@ -40,6 +42,34 @@ TEST_F(ControlCenterViewModelListsTest, CountsIgnoreSearchesAndSystemItems) {
   EXPECT_EQ(vm.tuckedRunningCount(), 3) << "alpha, gamma and foxtrot";
   EXPECT_EQ(ids(vm.inactiveThirdPartyItems()), (Ids{"com.example.beta", "org.sample.delta"}));
   EXPECT_EQ(vm.thirdPartyItems().size(), 7u);
+}
+
+TEST_F(ControlCenterViewModelListsTest, IdleItemsAreListedWithTheInactiveOnes) {
+  auto& vm = model();
+  const auto contains = [](const std::vector<MenuBarAppItem>& items, const std::string& id) {
+    return std::any_of(items.begin(), items.end(),
+                       [&](const MenuBarAppItem& item) { return item.bundleIdentifier == id; });
+  };
+  const std::string alpha = "com.example.alpha";
+  for (const auto status :
+       {MenuBarItemStatus::active, MenuBarItemStatus::needsAttention, MenuBarItemStatus::passive}) {
+    SCOPED_TRACE(rawValue(status));
+    auto items = oneItemOfEachKind();
+    for (auto& item : items) {
+      if (item.bundleIdentifier == alpha) {
+        ASSERT_TRUE(item.isRunning);
+        item.status = status;
+      }
+    }
+    vm.items.set(items);
+    const bool idle = status == MenuBarItemStatus::passive;
+    EXPECT_EQ(contains(vm.largeCardItems(), alpha), !idle);
+    EXPECT_EQ(contains(vm.inactiveThirdPartyItems(), alpha), idle);
+    // Shown with the inactive applications when they are.
+    vm.setShowInactiveApps(true);
+    EXPECT_TRUE(contains(vm.largeCardItems(), alpha));
+    vm.setShowInactiveApps(false);
+  }
 }
 
 }  // namespace

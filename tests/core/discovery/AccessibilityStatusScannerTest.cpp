@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/discovery/AccessibilityStatusScanner.h"
 #include "fakes/FakeAccessibility.h"
 #include "fakes/FakeWorkspace.h"
@@ -205,6 +207,53 @@ TEST_F(AccessibilityStatusScannerTest, FrameAndTextComeFromTheFirstChildThatHasT
   ASSERT_EQ(found.size(), 1u);
   EXPECT_EQ(found[0].frame, (Rect{100, 2, 22, 20}));
   EXPECT_EQ(found[0].liveStatusText, "3 new");
+}
+
+TEST_F(AccessibilityStatusScannerTest, StatusAndTooltipOfAnApplicationComeFromAllItsItems) {
+  struct Case {
+    const char* name;
+    std::vector<std::optional<std::string>> statuses;  // one item each; none says nothing
+    std::vector<std::optional<std::string>> tips;
+    MenuBarItemStatus status;
+    std::optional<std::string> tip;
+  };
+  const std::string longTip(AccessibilityStatusScanner::maximumToolTipLength + 1, 'x');
+  const Case cases[] = {
+      {"saying nothing", {std::nullopt}, {std::nullopt}, MenuBarItemStatus::active, std::nullopt},
+      {"idle", {"passive"}, {" Synced "}, MenuBarItemStatus::passive, "Synced"},
+      {"idle and active", {"passive", "active"}, {}, MenuBarItemStatus::active, std::nullopt},
+      {"idle and silent", {"passive", std::nullopt}, {}, MenuBarItemStatus::active, std::nullopt},
+      {"one asks",
+       {"passive", "needsAttention"},
+       {"  ", "2 calls"},
+       MenuBarItemStatus::needsAttention,
+       "2 calls"},
+      {"unknown words", {"Passive"}, {longTip}, MenuBarItemStatus::active, std::nullopt},
+  };
+  std::int32_t pid = 80;
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    ++pid;
+    runApp(pid, "com.example.status" + std::to_string(pid), "Status");
+    const auto nodes = accessibility.addMenuBarExtras(
+        pid, std::vector<Item>(test.statuses.size(), Item{.title = "on"}));
+    for (std::size_t index = 0; index < nodes.size(); ++index) {
+      if (test.statuses[index]) {
+        accessibility.setAttribute(nodes[index], AccessibilityService::kItemStatusAttribute,
+                                   FakeAccessibility::textValue(*test.statuses[index]));
+      }
+      if (index < test.tips.size() && test.tips[index]) {
+        accessibility.setAttribute(nodes[index], AccessibilityService::kHelpAttribute,
+                                   FakeAccessibility::textValue(*test.tips[index]));
+      }
+    }
+    const auto found = scan();
+    const auto info = std::find_if(found.begin(), found.end(),
+                                   [&](const LiveStatusItemInfo& each) { return each.pid == pid; });
+    ASSERT_NE(info, found.end());
+    EXPECT_EQ(info->status, test.status);
+    EXPECT_EQ(info->toolTip, test.tip);
+  }
 }
 
 TEST_F(AccessibilityStatusScannerTest, LiveTextFollowsTheAcceptanceRules) {

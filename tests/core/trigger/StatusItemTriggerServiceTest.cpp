@@ -321,6 +321,61 @@ TEST_F(StatusItemTriggerServiceTest, VisibleItemThatCannotBePressedOpensAtOnce) 
 
 // --- How an item is pressed -------------------------------------------------------------------
 
+TEST_F(StatusItemTriggerServiceTest, MiddlePressAndWheelGoToTheFirstItemTakingThemAndNowhereElse) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> firstActions;  // of the application's first item
+    std::vector<std::string> secondActions;
+    bool running;
+    std::vector<std::string> sent;  // "<item> <action>", in order
+  };
+  const std::string middle(AccessibilityService::kMiddlePressAction);
+  const std::string wheel(AccessibilityService::kScrollAction);
+  const Case cases[] = {
+      {"an item taking both",
+       {"AXPress", middle, wheel},
+       {},
+       true,
+       {"0 " + middle, "0 scroll -240 vertical", "0 scroll 120 horizontal"}},
+      {"only the second item takes them",
+       {"AXPress"},
+       {middle, wheel},
+       true,
+       {"1 " + middle, "1 scroll -240 vertical", "1 scroll 120 horizontal"}},
+      {"an item taking neither", {"AXPress", "AXShowMenu"}, {}, true, {}},
+      {"a stopped application", {middle, wheel}, {}, false, {}},
+  };
+  // Hidden, which a press would reveal first.
+  hideEverything();
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    FakeAccessibility tree;
+    Service gestures(engine, {tree, workspace, windows, mouse, screens, scheduler});
+    const auto nodes =
+        tree.addMenuBarExtras(kMeterPID, {FakeAccessibility::StatusItem{.frame = kInMenuBar},
+                                          FakeAccessibility::StatusItem{.frame = kInMenuBar}});
+    tree.setActions(nodes[0], test.firstActions, AccessibilityError::success);
+    tree.setActions(nodes[1], test.secondActions, AccessibilityError::success);
+    const auto item = itemFor(kMeter, kMeterURL, test.running);
+
+    gestures.middlePress(item);
+    gestures.scroll(item, -240, ScrollOrientation::vertical);
+    gestures.scroll(item, 0, ScrollOrientation::vertical);
+    gestures.scroll(item, 120, ScrollOrientation::horizontal);
+    EXPECT_TRUE(tree.performedActions().empty()) << "nothing is sent on the main queue";
+    runFor(2);
+
+    std::vector<std::string> sent;
+    for (const auto& [node, action] : tree.performedActions()) {
+      sent.push_back(std::to_string(node == nodes[0] ? 0 : 1) + " " + action);
+    }
+    EXPECT_EQ(sent, test.sent);
+    EXPECT_TRUE(calls.empty());
+    EXPECT_TRUE(workspace.openedApplications().empty()) << "nothing opens in the item's place";
+    EXPECT_FALSE(engine.temporaryRevealedBundleID().has_value()) << "nothing is revealed";
+  }
+}
+
 TEST_F(StatusItemTriggerServiceTest, ActionsAndClicksAreTriedInTheirOrder) {
   struct Case {
     const char* name;

@@ -272,6 +272,46 @@ TEST_F(TrayAssemblyTest, TheAccessibilityScanFindsTheItemsWithTheirLabels) {
   EXPECT_EQ(found->front().displayName, "Raw Notes");
   EXPECT_EQ(found->front().liveStatusText, "3 new");
   EXPECT_EQ(found->front().pid, item->pid());
+  EXPECT_TRUE(found->front().takesWheel);
+}
+
+TEST_F(TrayAssemblyTest, TheScanTellsEachItemsStatusAndTooltip) {
+  struct Case {
+    std::vector<std::string> options;
+    MenuBarItemStatus status;
+    std::optional<std::string> toolTip;
+  };
+  const Case cases[] = {
+      {{"--id", "plain-item", "--title", "Plain"}, MenuBarItemStatus::active, std::nullopt},
+      {{"--id", "idle-item", "--title", "Idle", "--status", "Passive"},
+       MenuBarItemStatus::passive,
+       std::nullopt},
+      {{"--id", "calling-item", "--title", "Calling", "--status", "NeedsAttention", "--tooltip",
+        "2 missed calls"},
+       MenuBarItemStatus::needsAttention,
+       "2 missed calls"},
+  };
+  std::vector<std::unique_ptr<ChildProcess>> items;
+  for (const Case& test : cases) {
+    items.push_back(startRawItem(test.options));
+  }
+  ASSERT_EQ(applications(std::size(cases)).size(), std::size(cases));
+  VirtualTimeScheduler scheduler;
+  std::optional<std::vector<LiveStatusItemInfo>> found;
+  AccessibilityStatusScanner::scanRunningStatusApps(
+      std::nullopt, [&](std::vector<LiveStatusItemInfo> result) { found = std::move(result); },
+      {assembly_->workspace(), assembly_->accessibility(), scheduler});
+  scheduler.runUntilIdle();
+  ASSERT_TRUE(found.has_value());
+  for (std::size_t index = 0; index < std::size(cases); ++index) {
+    SCOPED_TRACE(cases[index].options[1]);
+    const auto info = std::find_if(found->begin(), found->end(), [&](const auto& each) {
+      return each.pid == items[index]->pid();
+    });
+    ASSERT_NE(info, found->end());
+    EXPECT_EQ(info->status, cases[index].status);
+    EXPECT_EQ(info->toolTip, cases[index].toolTip);
+  }
 }
 
 TEST_F(TrayAssemblyTest, PressingActivatesAndTheSecondaryPressAsksForTheItemsMenu) {
@@ -285,6 +325,32 @@ TEST_F(TrayAssemblyTest, PressingActivatesAndTheSecondaryPressAsksForTheItemsMen
   EXPECT_EQ(accessibility.performAction(extras[0], "AXShowMenu"), AccessibilityError::success);
   EXPECT_TRUE(waitFor(appearanceDeadline, [&] { return hasEvent("ContextMenu 120 8"); }));
   EXPECT_TRUE(presenter_.shown.empty());
+}
+
+TEST_F(TrayAssemblyTest, TheMiddlePressIsTheSecondaryActivationAndTheWheelScrollsTheItem) {
+  // A menu that would take a secondary press, so the middle press cannot be mistaken for one.
+  auto item = startRawItem({"--menu", "dbusmenu"});
+  ASSERT_TRUE(waitFor(appearanceDeadline, [&] { return runningOwner(item->pid()) != nullptr; }));
+  const auto extras = extrasOf(item->pid());
+  ASSERT_EQ(extras.size(), 1u);
+  auto& accessibility = assembly_->accessibility();
+  EXPECT_EQ(accessibility.performAction(extras[0], AccessibilityService::kMiddlePressAction),
+            AccessibilityError::success);
+  EXPECT_EQ(accessibility.scroll(extras[0], -240, ScrollOrientation::vertical),
+            AccessibilityError::success);
+  EXPECT_EQ(accessibility.scroll(extras[0], 120, ScrollOrientation::horizontal),
+            AccessibilityError::success);
+  EXPECT_TRUE(waitFor(appearanceDeadline, [&] {
+    return hasEvent("SecondaryActivate 120 8") && hasEvent("Scroll -240 vertical") &&
+           hasEvent("Scroll 120 horizontal");
+  })) << readFile(eventsFile());
+  EXPECT_FALSE(hasEvent("Activate 120 8"));
+  EXPECT_TRUE(presenter_.shown.empty());
+
+  // Only items take the wheel: the application and its extras do not.
+  const auto owner = accessibility.applicationElement(item->pid());
+  EXPECT_EQ(accessibility.scroll(owner, 120, ScrollOrientation::vertical),
+            AccessibilityError::actionUnsupported);
 }
 
 TEST_F(TrayAssemblyTest, ExportedMenusAreShownHereAndMenuOnlyItemsOpenThemOnThePrimaryPress) {

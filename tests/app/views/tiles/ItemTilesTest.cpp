@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <memory>
+
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QTest>
+#include <QWheelEvent>
 
 #include "app/views/kit/Appearance.h"
 #include "app/views/kit/HeadlessRender.h"
@@ -135,6 +140,55 @@ TEST_F(ItemTilesTest, TooltipIsTheTitleWithTheLiveStatusWhenThereIsOne) {
   const CircleTileButtonView tile(item(true, ItemPlacement::circleButton, "12:40"), sampleIcon(1),
                                   PanelDensityMode::compact, false, log.callbacks());
   EXPECT_EQ(tile.toolTip(), QString::fromUtf8("Clock · 12:40"));
+
+  // The item's own tooltip replaces both.
+  MenuBarAppItem tipped = item(true, ItemPlacement::circleButton, "12:40");
+  tipped.toolTip = "3 unread messages";
+  const CircleTileButtonView own(tipped, sampleIcon(1), PanelDensityMode::compact, false,
+                                 log.callbacks());
+  EXPECT_EQ(own.toolTip(), QString("3 unread messages"));
+}
+
+TEST_F(ItemTilesTest, EveryTileMarksAnItemAskingForAttentionWithAnAccentDot) {
+  // Pixels that differ from the unmarked tile and have the accent's colour.
+  const auto markPixels = [](const QImage& marked, const QImage& plain) {
+    const QColor accent = Appearance::accentColor();
+    int count = 0;
+    for (int y = 0; y < marked.height(); ++y) {
+      for (int x = 0; x < marked.width(); ++x) {
+        const QColor colour = marked.pixelColor(x, y);
+        if (colour != plain.pixelColor(x, y) && std::abs(colour.red() - accent.red()) < 16 &&
+            std::abs(colour.green() - accent.green()) < 16 &&
+            std::abs(colour.blue() - accent.blue()) < 16) {
+          ++count;
+        }
+      }
+    }
+    return count;
+  };
+  CallLog log;
+  const auto render = [&](int kind, MenuBarItemStatus status) {
+    MenuBarAppItem shown = item(true);
+    shown.status = status;
+    std::unique_ptr<ItemTileButton> tile;
+    if (kind == 0) {
+      tile = std::make_unique<CircleTileButtonView>(shown, sampleIcon(1), PanelDensityMode::compact,
+                                                    false, log.callbacks());
+    } else if (kind == 1) {
+      tile = std::make_unique<LargePillCardView>(shown, sampleIcon(1), PanelDensityMode::standard,
+                                                 false, log.callbacks());
+    } else {
+      tile = std::make_unique<PinnedMiniChipView>(shown, sampleIcon(1), false, log.callbacks());
+    }
+    HeadlessRender::prepare(*tile, tile->sizeHint().expandedTo(QSize(120, 0)));
+    return HeadlessRender::render(*tile);
+  };
+  for (int kind = 0; kind < 3; ++kind) {
+    SCOPED_TRACE(kind);
+    const QImage plain = render(kind, MenuBarItemStatus::active);
+    EXPECT_GE(markPixels(render(kind, MenuBarItemStatus::needsAttention), plain), 40);
+    EXPECT_EQ(render(kind, MenuBarItemStatus::passive), plain) << "an idle item is not marked";
+  }
 }
 
 TEST_F(ItemTilesTest, CircleTileShowsItsTitleExceptInTheDensestLayout) {
@@ -196,6 +250,50 @@ TEST_F(ItemTilesTest, TilesReportHoverAndPrimaryTapAndOpenTheirMenuOnSecondaryCl
     EXPECT_EQ(menus[0]->actions().size(), 11);
     menus[0]->close();
     QApplication::processEvents();
+  }
+}
+
+TEST_F(ItemTilesTest, MiddleClickAndWheelGoToTheItemOnlyWhenTheTileTakesThem) {
+  struct Case {
+    const char* name;
+    bool takes;
+    std::vector<std::string> calls;
+  };
+  const Case cases[] = {
+      {"an item taking them", true, {"middle", "scroll -120 vertical", "scroll 240 horizontal"}},
+      {"any other item", false, {}},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    CallLog log;
+    ItemTileCallbacks callbacks = log.callbacks();
+    if (test.takes) {
+      callbacks.onMiddleTap = [&log] { log.calls.push_back("middle"); };
+      callbacks.onScroll = [&log](int delta, ScrollOrientation orientation) {
+        log.calls.push_back(
+            "scroll " + std::to_string(delta) +
+            (orientation == ScrollOrientation::vertical ? " vertical" : " horizontal"));
+      };
+    }
+    CircleTileButtonView tile(item(true), sampleIcon(1), PanelDensityMode::compact, false,
+                              callbacks);
+    HeadlessRender::prepare(tile, tile.sizeHint());
+    tile.show();
+
+    QTest::mouseClick(&tile, Qt::MiddleButton, Qt::NoModifier, tile.contentRect().center());
+    // Pressed over the tile and let go outside it is no click.
+    QTest::mousePress(&tile, Qt::MiddleButton, Qt::NoModifier, tile.contentRect().center());
+    QTest::mouseRelease(&tile, Qt::MiddleButton, Qt::NoModifier, QPoint(-20, -20));
+    const QPointF at = QPointF(tile.contentRect().center());
+    for (const QPoint turn : {QPoint(0, -120), QPoint(240, 0)}) {
+      QWheelEvent wheel(at, tile.mapToGlobal(at), QPoint(), turn, Qt::NoButton, Qt::NoModifier,
+                        Qt::NoScrollPhase, false);
+      wheel.setAccepted(false);
+      QApplication::sendEvent(&tile, &wheel);
+      // An event the tile leaves goes on to the panel, which scrolls.
+      EXPECT_EQ(wheel.isAccepted(), test.takes);
+    }
+    EXPECT_EQ(log.calls, test.calls) << "a middle click is no primary click either";
   }
 }
 

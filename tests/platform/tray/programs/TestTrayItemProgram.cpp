@@ -30,6 +30,7 @@
 //   --properties-updated a click is announced by ItemsPropertiesUpdated, not LayoutUpdated
 //   --status S           the item's status (default Active)
 //   --attention          a green attention icon (a 22x22 pixmap)
+//   --tooltip T          a tooltip titled T (with a description that is not shown)
 // SIGUSR1 changes the title and emits NewTitle; SIGUSR2 changes the label and emits
 // XAyatanaNewLabel; SIGHUP changes the icon (the pixmap's colour) and emits NewIcon. It quits on
 // SIGTERM without unregistering, as crashing clients do.
@@ -73,6 +74,26 @@ const QDBusArgument& operator>>(const QDBusArgument& argument, Pixmap& pixmap) {
   return argument;
 }
 
+struct ToolTip {
+  QString iconName;
+  Pixmaps pixmaps;
+  QString title;
+  QString description;
+};
+
+QDBusArgument& operator<<(QDBusArgument& argument, const ToolTip& tip) {
+  argument.beginStructure();
+  argument << tip.iconName << tip.pixmaps << tip.title << tip.description;
+  argument.endStructure();
+  return argument;
+}
+const QDBusArgument& operator>>(const QDBusArgument& argument, ToolTip& tip) {
+  argument.beginStructure();
+  argument >> tip.iconName >> tip.pixmaps >> tip.title >> tip.description;
+  argument.endStructure();
+  return argument;
+}
+
 struct MenuNode {
   int id = 0;
   QVariantMap properties;
@@ -92,6 +113,7 @@ struct RemovedProperties {
 }  // namespace
 
 Q_DECLARE_METATYPE(Pixmap)
+Q_DECLARE_METATYPE(ToolTip)
 Q_DECLARE_METATYPE(MenuNode)
 Q_DECLARE_METATYPE(EntryProperties)
 Q_DECLARE_METATYPE(RemovedProperties)
@@ -167,6 +189,14 @@ class Item final : public QDBusVirtualObject {
                  .arg(member)
                  .arg(arguments.value(0).toInt())
                  .arg(arguments.value(1).toInt()));
+      connection.send(message.createReply());
+      return true;
+    }
+    // Only with the arguments the interface declares, as an item built on a binding answers.
+    if (member == "Scroll" && message.signature() == "is") {
+      record(QString("Scroll %1 %2")
+                 .arg(arguments.value(0).toInt())
+                 .arg(arguments.value(1).toString()));
       connection.send(message.createReply());
       return true;
     }
@@ -274,6 +304,10 @@ class Item final : public QDBusVirtualObject {
     if (options_.contains("--attention")) {
       values.insert("AttentionIconPixmap",
                     QVariant::fromValue(Pixmaps{square(22, "\xff\x00\xff\x00")}));
+    }
+    if (options_.contains("--tooltip")) {
+      values.insert("ToolTip", QVariant::fromValue(
+                                   ToolTip{"", {}, options_.value("--tooltip"), "a description"}));
     }
     if (options_.contains("--bytes-title")) {
       values.insert("Title", QByteArray::fromHex(options_.value("--bytes-title").toLatin1()));
@@ -415,6 +449,7 @@ int main(int argc, char** argv) {
   QCoreApplication application(argc, argv);
   qDBusRegisterMetaType<Pixmap>();
   qDBusRegisterMetaType<Pixmaps>();
+  qDBusRegisterMetaType<ToolTip>();
   qDBusRegisterMetaType<MenuNode>();
   qDBusRegisterMetaType<EntryProperties>();
   qDBusRegisterMetaType<QList<EntryProperties>>();
