@@ -17,6 +17,7 @@ void releaseIcon(void* holder) {
 
 // Enough for every tile of a full panel or board at one size.
 constexpr std::size_t kScaledIcons = 256;
+constexpr std::size_t kKeptImages = 256;
 
 // The icon at exactly `pixels`; icons already at that size are used as they are.
 QImage scaledTo(const QImage& icon, const QSize& pixels) {
@@ -65,9 +66,23 @@ QImage IconImages::image(const IconImage& icon) {
           static_cast<std::size_t>(icon->width) * static_cast<std::size_t>(icon->height)) {
     return {};
   }
+  // Tiles are made anew on every change of the panel's items; the same image for the same icon
+  // lets them find the icon already shrunk for their size. A kept image holds its icon, so no
+  // other icon can take its address while the entry lasts.
+  static std::vector<std::pair<const IconBitmap*, QImage>> made;
+  const auto found = std::find_if(made.begin(), made.end(),
+                                  [&](const auto& entry) { return entry.first == icon.get(); });
+  if (found != made.end()) {
+    return found->second;
+  }
+  if (made.size() == kKeptImages) {
+    made.erase(made.begin());
+  }
   const auto* pixels = reinterpret_cast<const uchar*>(icon->argbPremultiplied.data());
-  return QImage(pixels, icon->width, icon->height, icon->width * 4,
-                QImage::Format_ARGB32_Premultiplied, releaseIcon, new IconImage(icon));
+  made.emplace_back(icon.get(),
+                    QImage(pixels, icon->width, icon->height, icon->width * 4,
+                           QImage::Format_ARGB32_Premultiplied, releaseIcon, new IconImage(icon)));
+  return made.back().second;
 }
 
 }  // namespace pellora

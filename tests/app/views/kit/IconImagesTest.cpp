@@ -61,5 +61,14 @@ TEST(IconImagesTest, DrawingOnTheImageLeavesTheSharedIconAlone) {
   EXPECT_EQ(*source, before) << "the cache's icons are never changed after they are made";
 }
 
+// Tiles are made anew on every change of the panel's items: what was drawn from an icon is found
+// again only when the same icon gives the same image.
+TEST(IconImagesTest, TheSameIconGivesTheSameImageAndAnotherIconAnother) {
+  const IconImage first = icon(2, 2, 4);
+  const IconImage second = icon(2, 2, 4);
+  EXPECT_EQ(IconImages::image(first).cacheKey(), IconImages::image(first).cacheKey());
+  EXPECT_NE(IconImages::image(first).cacheKey(), IconImages::image(second).cacheKey());
+}
+
 }  // namespace
 }  // namespace pellora
