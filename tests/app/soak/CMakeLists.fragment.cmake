@@ -4,4 +4,4 @@
 add_dependencies(${PELLORA_SUITE} pellora_main)
 target_compile_definitions(${PELLORA_SUITE} PRIVATE
   PELLORA_BUNDLE_EXECUTABLE="$<TARGET_FILE:pellora_main>")
-set(PELLORA_SUITE_TEST_PROPERTIES RESOURCE_LOCK running-bundles RUN_SERIAL TRUE)
+set(PELLORA_SUITE_TEST_PROPERTIES RESOURCE_LOCK running-bundles RUN_SERIAL TRUE LABELS soak)
