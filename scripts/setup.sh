@@ -13,6 +13,7 @@ packages=(
   dpkg-dev file desktop-file-utils appstream
   qt6-wayland weston
   python3-gi gir1.2-ayatanaappindicator3-0.1 gir1.2-gtk-3.0
+  systemd
 )
 if [ "${1:-}" = fuzz ]; then
   packages+=(clang libclang-rt-14-dev)
