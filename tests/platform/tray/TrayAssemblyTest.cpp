@@ -91,6 +91,17 @@ class TrayAssemblyTest : public TrayBusFixture {
     return {};
   }
 
+  // The panel's scan of the running status items, run to its end on virtual time.
+  std::optional<std::vector<LiveStatusItemInfo>> scanStatusItems() {
+    VirtualTimeScheduler scheduler;
+    std::optional<std::vector<LiveStatusItemInfo>> found;
+    AccessibilityStatusScanner::scanRunningStatusApps(
+        std::nullopt, [&](std::vector<LiveStatusItemInfo> result) { found = std::move(result); },
+        {assembly_->workspace(), assembly_->accessibility(), scheduler});
+    scheduler.runUntilIdle();
+    return found;
+  }
+
   std::vector<AccessibilityElementRef> extrasOf(pid_t pid) {
     auto& accessibility = assembly_->accessibility();
     const auto extras =
@@ -152,12 +163,7 @@ TEST_F(TrayAssemblyTest, EveryItemIsAnApplicationOfItsOwnPressedAndEndedAlone) {
   EXPECT_EQ(toolOwners.size(), 2u);
   EXPECT_NE(toolOwners.front(), toolOwners.back());
 
-  VirtualTimeScheduler scheduler;
-  std::optional<std::vector<LiveStatusItemInfo>> found;
-  AccessibilityStatusScanner::scanRunningStatusApps(
-      std::nullopt, [&](std::vector<LiveStatusItemInfo> result) { found = std::move(result); },
-      {assembly_->workspace(), assembly_->accessibility(), scheduler});
-  scheduler.runUntilIdle();
+  const auto found = scanStatusItems();
   ASSERT_TRUE(found.has_value());
   EXPECT_EQ(found->size(), 4u);
 
@@ -260,12 +266,7 @@ TEST_F(TrayAssemblyTest, AnItemThatChangesItsIdOnEveryReadKeepsOneIdentity) {
 TEST_F(TrayAssemblyTest, TheAccessibilityScanFindsTheItemsWithTheirLabels) {
   auto item = startRawItem({"--id", "raw-notes-item", "--label", "3 new"}, "raw-notes");
   ASSERT_TRUE(waitFor(appearanceDeadline, [&] { return runningOwner(item->pid()) != nullptr; }));
-  VirtualTimeScheduler scheduler;
-  std::optional<std::vector<LiveStatusItemInfo>> found;
-  AccessibilityStatusScanner::scanRunningStatusApps(
-      std::nullopt, [&](std::vector<LiveStatusItemInfo> result) { found = std::move(result); },
-      {assembly_->workspace(), assembly_->accessibility(), scheduler});
-  scheduler.runUntilIdle();
+  const auto found = scanStatusItems();
   ASSERT_TRUE(found.has_value());
   ASSERT_EQ(found->size(), 1u);
   EXPECT_EQ(found->front().bundleIdentifier, "org.example.RawNotes");
@@ -296,12 +297,7 @@ TEST_F(TrayAssemblyTest, TheScanTellsEachItemsStatusAndTooltip) {
     items.push_back(startRawItem(test.options));
   }
   ASSERT_EQ(applications(std::size(cases)).size(), std::size(cases));
-  VirtualTimeScheduler scheduler;
-  std::optional<std::vector<LiveStatusItemInfo>> found;
-  AccessibilityStatusScanner::scanRunningStatusApps(
-      std::nullopt, [&](std::vector<LiveStatusItemInfo> result) { found = std::move(result); },
-      {assembly_->workspace(), assembly_->accessibility(), scheduler});
-  scheduler.runUntilIdle();
+  const auto found = scanStatusItems();
   ASSERT_TRUE(found.has_value());
   for (std::size_t index = 0; index < std::size(cases); ++index) {
     SCOPED_TRACE(cases[index].options[1]);
