@@ -147,6 +147,8 @@ function(pellora_folder folder)
   if(ARG_TOOLKIT_FREE)
     pellora_toolkit_free_headers(stand_ins)
     target_include_directories(${target} BEFORE PRIVATE ${stand_ins})
+  elseif(sources)
+    pellora_reuse_qt_headers(${target})
   endif()
 
   if(NOT ARG_PROGRAM)
