@@ -17,6 +17,7 @@
 #include "app/views/controls/TactilePillButtonStyle.h"
 #include "app/views/kit/Appearance.h"
 #include "app/views/kit/GlassSubtleSurface.h"
+#include "app/views/kit/OverlayScrollBars.h"
 #include "app/views/kit/SurfacePainter.h"
 #include "app/views/kit/SymbolPainter.h"
 #include "app/views/kit/ViewLabel.h"
@@ -94,6 +95,7 @@ KanbanBoardPage::KanbanBoardPage(ControlCenterViewModel& viewModel, QWidget* par
   scroll_->setFrameShape(QFrame::NoFrame);
   scroll_->setWidgetResizable(true);
   scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  OverlayScrollBars::apply(*scroll_);
   scroll_->setWidget(zonesHolder);
   scroll_->viewport()->setAutoFillBackground(false);
   zonesHolder->setAutoFillBackground(false);

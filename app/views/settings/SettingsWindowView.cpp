@@ -10,6 +10,7 @@
 #include "app/viewmodel/ControlCenterViewModel.h"
 #include "app/views/board/KanbanBoardPage.h"
 #include "app/views/kit/Appearance.h"
+#include "app/views/kit/OverlayScrollBars.h"
 #include "app/views/settings/AppearancePage.h"
 #include "app/views/settings/SettingsSidebar.h"
 
@@ -55,6 +56,7 @@ SettingsWindowView::SettingsWindowView(ControlCenterViewModel& viewModel, QWidge
   appearanceScroll_->setFrameShape(QFrame::NoFrame);
   appearanceScroll_->setWidgetResizable(true);
   appearanceScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  OverlayScrollBars::apply(*appearanceScroll_);
   appearanceScroll_->setWidget(appearance_);
   appearanceScroll_->viewport()->setAutoFillBackground(false);
   // The scroll area makes its page opaque in the desktop's colours; the window paints it.

@@ -6,6 +6,8 @@
 #include <QDragEnterEvent>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolTip>
 
@@ -14,6 +16,7 @@
 #include "app/views/board/KanbanZoneView.h"
 #include "app/views/board/LiveTopBarPreviewStrip.h"
 #include "app/views/controls/PaintedButton.h"
+#include "app/views/settings/BorderlessSettingsWindow.h"
 #include "app/views/settings/SettingsWindowView.h"
 #include "tests/app/views/settings/SettingsViewFixture.h"
 
@@ -197,6 +200,25 @@ TEST_F(KanbanBoardTest, QuickButtonsShowOnlyWhileHovered) {
   EXPECT_FALSE(card.pinButton()->isHidden());
   hover(kA);
   EXPECT_TRUE(card.pinButton()->isHidden());
+}
+
+// The scroll bar lies over the board, not beside it: when starting applications make the board
+// scroll, the cards keep their width and columns, so none moves away under the pointer.
+TEST_F(KanbanBoardTest, CardsKeepTheirWidthWhenTheBoardStartsToScroll) {
+  auto& vm = readyModel();
+  controller().show(SettingsTab::apps);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(controller().window()));
+  const QScrollBar& bar = *board().findChild<QScrollArea*>()->verticalScrollBar();
+  ASSERT_EQ(bar.maximum(), 0) << "four cards fit";
+  const int width = cardOf(kA).width();
+  for (int i = 0; i < 12; ++i) {
+    runAccessory(200 + i, "com.example.more" + std::to_string(i), "More " + std::to_string(i));
+  }
+  vm.refreshAll(false);
+  settle();
+  ASSERT_TRUE(QTest::qWaitFor([&bar] { return bar.maximum() > 0; })) << "the board scrolls";
+  QApplication::processEvents();
+  EXPECT_EQ(cardOf(kA).width(), width);
 }
 
 TEST_F(KanbanBoardTest, FeaturedStarOnlyOnPanelCardsInBentoDensity) {
