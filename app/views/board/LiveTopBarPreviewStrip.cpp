@@ -103,18 +103,19 @@ void LiveTopBarPreviewStrip::reload() {
 }
 
 QSize LiveTopBarPreviewStrip::sizeHint() const {
-  return minimumSizeHint();
-}
-
-QSize LiveTopBarPreviewStrip::minimumSizeHint() const {
   const qreal label =
       QFontMetricsF(labelFont(viewModel_.L().lang))
           .horizontalAdvance(QString::fromStdString(viewModel_.L().livePreviewLabel()));
+  return {minimumSizeHint().width() + static_cast<int>(std::ceil(label + kSpacing)), kHeight};
+}
+
+// The icons and the bar's trailing symbols; the label only shows as much of itself as the rest
+// leaves room for, so a narrow window with many pinned icons is not cut on the right.
+QSize LiveTopBarPreviewStrip::minimumSizeHint() const {
   const qreal status = kIconSide + 2 * kStatusPadding.width();
   const qreal pinned =
       icons_.size() * (kIconSide + kSpacing) + (icons_.empty() ? 0 : kSeparator.width() + kSpacing);
-  return {static_cast<int>(std::ceil(2 * kPadding + label + kSpacing + status + kSpacing + pinned +
-                                     trailingWidth())),
+  return {static_cast<int>(std::ceil(2 * kPadding + status + kSpacing + pinned + trailingWidth())),
           kHeight};
 }
 
@@ -151,12 +152,8 @@ void LiveTopBarPreviewStrip::paintEvent(QPaintEvent*) {
   }
   painter.fillPath(shape, gradient);
 
-  painter.setFont(labelFont(viewModel_.L().lang));
-  painter.setPen(white(kLabelOpacity));
-  painter.drawText(bounds.adjusted(kPadding, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                   QString::fromStdString(viewModel_.L().livePreviewLabel()));
-
   const Geometry places = geometry();
+  paintLabel(painter, places.statusIcon.left() - kSpacing - kPadding);
   painter.fillPath(SurfacePainter::roundedRect(places.statusIcon, kStatusRadius),
                    Appearance::withOpacity(Appearance::accentColor(), kStatusFillOpacity));
   const QRectF statusSquare(places.statusIcon.center() - QPointF(kIconSide, kIconSide) / 2,
@@ -173,6 +170,19 @@ void LiveTopBarPreviewStrip::paintEvent(QPaintEvent*) {
         white(kSeparatorOpacity));
   }
   paintTrailing(painter, x);
+}
+
+void LiveTopBarPreviewStrip::paintLabel(QPainter& painter, qreal room) const {
+  const QFont font = labelFont(viewModel_.L().lang);
+  const QString label = QFontMetricsF(font).elidedText(
+      QString::fromStdString(viewModel_.L().livePreviewLabel()), Qt::ElideRight, room);
+  // An ellipsis alone says nothing.
+  if (label.size() <= 1) {
+    return;
+  }
+  painter.setFont(font);
+  painter.setPen(white(kLabelOpacity));
+  painter.drawText(QRectF(kPadding, 0, room, height()), Qt::AlignLeft | Qt::AlignVCenter, label);
 }
 
 void LiveTopBarPreviewStrip::paintTrailing(QPainter& painter, qreal x) const {

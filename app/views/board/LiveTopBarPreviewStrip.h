@@ -44,6 +44,7 @@ class LiveTopBarPreviewStrip : public QWidget {
 
   void reload();
   Geometry geometry() const;
+  void paintLabel(QPainter& painter, qreal room) const;
   void paintTrailing(QPainter& painter, qreal x) const;
 
   ControlCenterViewModel& viewModel_;

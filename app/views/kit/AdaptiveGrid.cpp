@@ -38,6 +38,12 @@ void AdaptiveGrid::setItemHeight(int height) {
   updateGeometry();
 }
 
+void AdaptiveGrid::setMinimumColumnWidth(int width) {
+  columns_.minimum = width;
+  placeItems();
+  updateGeometry();
+}
+
 int AdaptiveGrid::columnCount(int width) const {
   return std::max(1, (width + columns_.spacing) / (columns_.minimum + columns_.spacing));
 }

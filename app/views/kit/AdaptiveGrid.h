@@ -26,6 +26,8 @@ class AdaptiveGrid : public QWidget {
   void setItems(const std::vector<QWidget*>& items);
   const std::vector<QWidget*>& items() const { return items_; }
   void setItemHeight(int height);
+  // The least width of a column, for items whose content sets it (texts in each language).
+  void setMinimumColumnWidth(int width);
   int columnCount(int width) const;
 
   QSize sizeHint() const override;

@@ -3,6 +3,9 @@
 #include <QBoxLayout>
 #include <QPainter>
 
+#include <algorithm>
+#include <cmath>
+
 #include "app/viewmodel/ControlCenterViewModel.h"
 #include "app/views/board/LiveTopBarPreviewStrip.h"
 #include "app/views/controls/PaintedButton.h"
@@ -41,6 +44,9 @@ constexpr qreal kWireframeInset = 8;
 constexpr qreal kWireOpacity = 0.75;
 // Language choices.
 constexpr AdaptiveGrid::Columns kLanguageColumns{84, 114, 8, 8, false};
+// Status icon choices: one row where the window is wide enough for every title, more rows in a
+// narrow window rather than a page cut on the right. Each column is as wide as the widest title.
+constexpr int kChoiceMaximumWidth = 400;
 constexpr QSizeF kLanguagePadding{10, 6};
 constexpr qreal kLanguagePoints = 11.5;
 
@@ -136,8 +142,8 @@ SettingsGroupCard* AppearancePage::makeIconGroup() {
   iconGroup_ = new SettingsGroupCard;
   iconGroup_->content()->setSpacing(12);
   iconGroup_->content()->addWidget(new LiveTopBarPreviewStrip(viewModel_));
-  auto* row = new QHBoxLayout;
-  row->setSpacing(kRowSpacing);
+  iconGrid_ = new AdaptiveGrid({0, kChoiceMaximumWidth, kRowSpacing, kRowSpacing, false}, 0);
+  std::vector<QWidget*> choices;
   for (const std::string_view keyView : UserLayoutConfig::availableStatusIcons) {
     const std::string key(keyView);
     auto* choice = new PaintedButton([this, key](QPainter& p, const PaintedButton& b) {
@@ -160,12 +166,12 @@ SettingsGroupCard* AppearancePage::makeIconGroup() {
                  Qt::AlignCenter, QString::fromStdString(viewModel_.L().statusIconTitle(key)));
     });
     choice->setObjectName(QString::fromStdString("statusIcon:" + key));
-    choice->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     choice->setAction([this, key] { viewModel_.setStatusIconName(key); });
     iconChoices_[key] = choice;
-    row->addWidget(choice, 1);
+    choices.push_back(choice);
   }
-  iconGroup_->content()->addLayout(row);
+  iconGrid_->setItems(choices);
+  iconGroup_->content()->addWidget(iconGrid_);
   return iconGroup_;
 }
 
@@ -219,7 +225,7 @@ SettingsGroupCard* AppearancePage::makeDensityGroup() {
 
 SettingsGroupCard* AppearancePage::makeLanguageGroup() {
   languageGroup_ = new SettingsGroupCard;
-  auto* grid = new AdaptiveGrid(kLanguageColumns, 0);
+  languageGrid_ = new AdaptiveGrid(kLanguageColumns, 0);
   std::vector<QWidget*> items;
   for (const auto& [language, name] : EnumCases<AppLanguage>::table) {
     const AppLanguage value = language;
@@ -239,8 +245,8 @@ SettingsGroupCard* AppearancePage::makeLanguageGroup() {
     languages_[value] = choice;
     items.push_back(choice);
   }
-  grid->setItems(items);
-  languageGroup_->content()->addWidget(grid);
+  languageGrid_->setItems(items);
+  languageGroup_->content()->addWidget(languageGrid_);
   return languageGroup_;
 }
 
@@ -310,6 +316,8 @@ QWidget* AppearancePage::makeAccessibilityRow() {
                                                                  : SystemColor::orange);
   });
   axDesc_->setLines(ViewLabel::Lines::wrapped);
+  // Some languages' titles are longer than a narrow window leaves beside the button.
+  axTitle_->setLines(ViewLabel::Lines::wrapped);
   texts->addWidget(axTitle_);
   texts->addWidget(axDesc_);
   layout->addLayout(texts, 1);
@@ -367,21 +375,19 @@ void AppearancePage::refreshTexts() {
   }
   const QFontMetricsF choiceMetrics(
       ViewFonts::system(kChoiceTextPoints, QFont::DemiBold, ViewFonts::Design::standard, l.lang));
-  for (auto& [key, choice] : iconChoices_) {
-    choice->setPreferredSize(QSize(
-        static_cast<int>(std::ceil(
-            choiceMetrics.horizontalAdvance(QString::fromStdString(l.statusIconTitle(key))) + 8)),
-        static_cast<int>(std::ceil(kChoiceIcon + kChoiceSpacing + choiceMetrics.height() +
-                                   2 * kChoicePadding))));
+  qreal widestChoice = 0;
+  for (const auto& [key, choice] : iconChoices_) {
+    widestChoice =
+        std::max(widestChoice,
+                 choiceMetrics.horizontalAdvance(QString::fromStdString(l.statusIconTitle(key))));
   }
+  iconGrid_->setMinimumColumnWidth(static_cast<int>(std::ceil(widestChoice + 2 * kChoicePadding)));
+  iconGrid_->setItemHeight(static_cast<int>(
+      std::ceil(kChoiceIcon + kChoiceSpacing + choiceMetrics.height() + 2 * kChoicePadding)));
   const QFontMetricsF languageMetrics(
       ViewFonts::system(kLanguagePoints, QFont::DemiBold, ViewFonts::Design::standard, l.lang));
-  for (QWidget* child : findChildren<QWidget*>()) {
-    if (auto* grid = dynamic_cast<AdaptiveGrid*>(child)) {
-      grid->setItemHeight(
-          static_cast<int>(std::ceil(languageMetrics.height() + 2 * kLanguagePadding.height())));
-    }
-  }
+  languageGrid_->setItemHeight(
+      static_cast<int>(std::ceil(languageMetrics.height() + 2 * kLanguagePadding.height())));
   refreshHotKeyTexts();
   inactiveRow_->setTexts(l.toggleInactiveTitle(), l.toggleInactiveDesc());
   hotKeyRow_->setIsOn(viewModel_.hotKeyEnabled());

@@ -11,6 +11,7 @@
 
 namespace pellora {
 
+class AdaptiveGrid;
 class ControlCenterViewModel;
 class PaintedButton;
 class SettingsGroupCard;
@@ -57,9 +58,11 @@ class AppearancePage : public QWidget {
   SettingsGroupCard* densityGroup_ = nullptr;
   SettingsGroupCard* languageGroup_ = nullptr;
   SettingsGroupCard* shortcutsGroup_ = nullptr;
+  AdaptiveGrid* iconGrid_ = nullptr;
   std::map<std::string, PaintedButton*> iconChoices_;
   std::map<PanelDensityMode, PaintedButton*> densityCards_;
   std::map<PanelDensityMode, std::pair<ViewLabel*, ViewLabel*>> densityTexts_;
+  AdaptiveGrid* languageGrid_ = nullptr;
   std::map<AppLanguage, PaintedButton*> languages_;
   SettingsSwitchRow* hotKeyRow_ = nullptr;
   SettingsSwitchRow* inactiveRow_ = nullptr;

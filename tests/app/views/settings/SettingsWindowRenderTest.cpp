@@ -49,6 +49,19 @@ class SettingsWindowRenderTest : public SettingsViewFixture {
     return clipped;
   }
 
+  // Widgets whose right edge lies past the window's: cut off, since nothing scrolls sideways.
+  std::vector<std::string> widgetsPastTheRightEdge() {
+    std::vector<std::string> cut;
+    QWidget& window = *controller().window();
+    for (QWidget* child : window.findChildren<QWidget*>()) {
+      if (child->isVisibleTo(&window) &&
+          child->mapTo(&window, QPoint(child->width(), 0)).x() > window.width()) {
+        cut.push_back(child->metaObject()->className() + (" " + child->objectName().toStdString()));
+      }
+    }
+    return cut;
+  }
+
   static QString outputPath(AppLanguage language, ColorScheme scheme, SettingsTab tab) {
     const QString folder = QStringLiteral(PELLORA_TEST_BINARY_DIR "/settings-window");
     QDir().mkpath(folder);
@@ -69,6 +82,30 @@ TEST_F(SettingsWindowRenderTest, EveryLanguageFitsItsOneLineTextsOnBothTabs) {
     for (const SettingsTab tab : {SettingsTab::apps, SettingsTab::appearance}) {
       layOut(tab);
       EXPECT_EQ(clippedTexts(), std::vector<std::string>{})
+          << rawValue(language) << " " << rawValue(tab);
+    }
+  }
+}
+
+// The smallest window, with as many pinned icons as the board's preview shows.
+TEST_F(SettingsWindowRenderTest, AtItsSmallestSizeNothingIsCutOnTheRight) {
+  for (int i = 0; i < 8; ++i) {
+    const std::string id = "com.example.pin" + std::to_string(i);
+    runAccessory(100 + i, id, "Pin " + std::to_string(i));
+    initialLayout.placements[id] = ItemPlacement::pinnedTopBar;
+  }
+  auto& vm = readyModel();
+  vm.updateState.set(UpdateState::available({.version = "2.1.0", .notes = std::string("Notes")}));
+  for (const AppLanguage language : {AppLanguage::en, AppLanguage::zhHans, AppLanguage::zhHant,
+                                     AppLanguage::de, AppLanguage::fr, AppLanguage::ko}) {
+    vm.setLanguage(language);
+    for (const SettingsTab tab : {SettingsTab::apps, SettingsTab::appearance}) {
+      controller().show(tab);
+      controller().window()->resize(SettingsWindowView::kMinimumSize);
+      QApplication::processEvents();
+      EXPECT_EQ(controller().window()->size(), SettingsWindowView::kMinimumSize)
+          << rawValue(language) << " " << rawValue(tab);
+      EXPECT_EQ(widgetsPastTheRightEdge(), std::vector<std::string>{})
           << rawValue(language) << " " << rawValue(tab);
     }
   }
