@@ -22,6 +22,8 @@ TEST(ApplicationSoakTest, TwoMinutesOfUseKeepEveryActionWorkingAndTheFileHoldsTh
   // Each minute's active part covers every kind of action at least once.
   EXPECT_GE(report.edits, 4);
   EXPECT_TRUE(report.layoutHoldsLastEdit) << report.lastEdit;
+  // Presses repeated because the first was lost; a count that climbs points at a fault.
+  RecordProperty("lost_presses", std::to_string(report.lostPresses));
   for (const auto& sample : report.samples) {
     RecordProperty("resident_MB_minute_" + std::to_string(static_cast<int>(sample.minutes + 0.5)),
                    std::to_string(sample.residentMegabytes));
