@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QBoxLayout>
+#include <QEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
@@ -52,19 +53,14 @@ PanelSearchField::PanelSearchField(QWidget* parent)
   row->setContentsMargins(kHorizontalPadding, kVerticalPadding, kHorizontalPadding,
                           kVerticalPadding);
   row->setSpacing(kSpacing);
-  row->addWidget(new SymbolLabel("magnifyingglass", kSymbolPoints, QFont::Normal,
-                                 Appearance::secondary(), this),
-                 0, Qt::AlignVCenter);
+  glass_ = new SymbolLabel("magnifyingglass", kSymbolPoints, QFont::Normal, Appearance::secondary(),
+                           this);
+  row->addWidget(glass_, 0, Qt::AlignVCenter);
   edit_->setFrame(false);
   edit_->setFont(ViewFonts::system(kTextPoints));
   edit_->setAttribute(Qt::WA_TranslucentBackground);
-  QPalette palette = edit_->palette();
-  palette.setColor(QPalette::Base, Qt::transparent);
-  palette.setColor(QPalette::Text, Appearance::primary());
-  palette.setColor(QPalette::PlaceholderText,
-                   Appearance::withOpacity(Appearance::secondary(), 0.8));
-  edit_->setPalette(palette);
   edit_->setTextMargins(0, 0, 0, 0);
+  applyColours();
   row->addWidget(edit_, 1);
   row->addWidget(clear_, 0, Qt::AlignVCenter);
   clear_->setVisible(false);
@@ -90,6 +86,26 @@ void PanelSearchField::setText(const std::string& text) {
 
 void PanelSearchField::setPlaceholder(const QString& placeholder) {
   edit_->setPlaceholderText(placeholder);
+}
+
+// The scheme's colours, again whenever the desktop's palette changes: the panel outlives a switch
+// between light and dark.
+void PanelSearchField::applyColours() {
+  QPalette palette = edit_->palette();
+  palette.setColor(QPalette::Base, Qt::transparent);
+  palette.setColor(QPalette::Text, Appearance::primary());
+  palette.setColor(QPalette::PlaceholderText,
+                   Appearance::withOpacity(Appearance::secondary(), 0.8));
+  edit_->setPalette(palette);
+  glass_->setColor(Appearance::secondary());
+  clear_->update();
+}
+
+void PanelSearchField::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange) {
+    applyColours();
+  }
+  QWidget::changeEvent(event);
 }
 
 void PanelSearchField::paintEvent(QPaintEvent*) {

@@ -10,6 +10,7 @@ class QLineEdit;
 namespace pellora {
 
 class PanelTextButton;
+class SymbolLabel;
 
 // The panel's search row on a glass capsule: a magnifying glass, the text field and, while
 // there is text, a button that clears it.
@@ -26,11 +27,15 @@ class PanelSearchField final : public QWidget {
   std::function<void(const std::string&)> onTextEdited;
 
  protected:
+  void changeEvent(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  void applyColours();
+
   QLineEdit* edit_;
   QWidget* clear_;
+  SymbolLabel* glass_ = nullptr;
 };
 
 }  // namespace pellora

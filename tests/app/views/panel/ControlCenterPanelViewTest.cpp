@@ -10,6 +10,7 @@
 
 #include "PanelFixture.h"
 #include "app/viewmodel/PanelHoverState.h"
+#include "app/views/kit/Appearance.h"
 #include "app/views/kit/FlexibleGridLayout.h"
 #include "app/views/kit/HeadlessRender.h"
 #include "app/views/motion/Motion.h"
@@ -380,6 +381,34 @@ TEST_F(ControlCenterPanelViewTest, HidingTheSearchClearsItsText) {
   EXPECT_EQ(vm.searchText(), "");
   click(*panel->searchToggle());
   EXPECT_EQ(panel->searchField()->lineEdit()->text(), "") << "shows again empty";
+}
+
+// The desktop turning dark while the panel exists: the search field's text, placeholder and
+// magnifying glass take the dark scheme's colours, not those of the scheme it was made in.
+TEST_F(ControlCenterPanelViewTest, TheSearchFieldFollowsTheDesktopIntoTheDarkScheme) {
+  const QPalette light = QApplication::palette();
+  const std::optional<ColorScheme> forced = Appearance::forcedColorScheme();
+  Appearance::forceColorScheme(std::nullopt);
+  QPalette dark = light;
+  dark.setColor(QPalette::Window, QColor(30, 30, 32));
+  ASSERT_EQ(Appearance::colorScheme(), ColorScheme::light);
+  auto& vm = sampleModel(4);
+  auto panel = panelFor(vm);
+  const QLineEdit& field = *panel->searchField()->lineEdit();
+  const QColor lightText = field.palette().color(QPalette::Text);
+
+  QApplication::setPalette(dark);
+  QApplication::processEvents();
+  const QColor shownText = field.palette().color(QPalette::Text);
+  const QColor wantedText = Appearance::primary();
+  const QColor placeholder = field.palette().color(QPalette::PlaceholderText);
+  QApplication::setPalette(light);
+  QApplication::processEvents();
+  Appearance::forceColorScheme(forced);
+
+  EXPECT_EQ(shownText, wantedText);
+  EXPECT_GT(placeholder.lightness(), 128) << "light on dark";
+  EXPECT_EQ(field.palette().color(QPalette::Text), lightText) << "and back";
 }
 
 TEST_F(ControlCenterPanelViewTest, DensitiesLayOutTheirGridsAtTheirWidths) {
