@@ -12,9 +12,7 @@ source scripts/environment.sh
 cmake --preset test >/dev/null
 cmake --build --preset test -j "$(nproc)"
 ctest --preset test --label-exclude soak
-# The soak misses the board's first card now and then, the cause not yet found: a second run
-# counts, and a program that fails its use twice still fails the command.
-ctest --preset test --label-regex soak --repeat until-pass:2
+ctest --preset test --label-regex soak
 
 cmake --preset tsan >/dev/null
 # One word per suite: with two or more suites a quoted list would name one unknown target.
