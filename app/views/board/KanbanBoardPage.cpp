@@ -9,6 +9,7 @@
 
 #include "app/viewmodel/ControlCenterViewModel.h"
 #include "app/views/board/KanbanAppCard.h"
+#include "app/views/board/KanbanAutoScroller.h"
 #include "app/views/board/KanbanFieldDropGuard.h"
 #include "app/views/board/KanbanZoneView.h"
 #include "app/views/board/LiveTopBarPreviewStrip.h"
@@ -100,6 +101,7 @@ KanbanBoardPage::KanbanBoardPage(ControlCenterViewModel& viewModel, QWidget* par
   scroll_->viewport()->setAutoFillBackground(false);
   zonesHolder->setAutoFillBackground(false);
   column->addWidget(scroll_, 1);
+  autoScroller_ = new KanbanAutoScroller(*scroll_);
 
   subscription_ =
       viewModel_.changes.observe([this](ViewModelProperty property) { refresh(property); });
@@ -282,6 +284,9 @@ void KanbanBoardPage::refresh(ViewModelProperty property) {
       property == ViewModelProperty::settingsSearchText ||
       property == ViewModelProperty::settingsOnlyRunning) {
     reloadCards();
+  }
+  if (property == ViewModelProperty::draggingBundleID) {
+    autoScroller_->setActive(viewModel_.draggingBundleID().has_value());
   }
   if (property == ViewModelProperty::settingsSearchText) {
     const QString text = QString::fromStdString(viewModel_.settingsSearchText());

@@ -15,6 +15,7 @@ namespace pellora {
 
 class ControlCenterViewModel;
 class KanbanAppCard;
+class KanbanAutoScroller;
 class KanbanZoneView;
 class PaintedButton;
 class ViewLabel;
@@ -55,6 +56,7 @@ class KanbanBoardPage : public QWidget {
   PaintedButton* runningOnly_ = nullptr;
   PaintedButton* rescan_ = nullptr;
   QScrollArea* scroll_ = nullptr;
+  KanbanAutoScroller* autoScroller_ = nullptr;
   std::map<KanbanZone, KanbanZoneView*> zones_;
   std::map<std::string, KanbanAppCard*> cards_;
   ChangeNotifier::Subscription subscription_;

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include "OnScreenBoardFixture.h"
 
@@ -34,6 +36,27 @@ TEST_F(KanbanDragTest, ACardWhoseApplicationQuitsDuringItsDragIsLetGoSafely) {
   EXPECT_FALSE(vm.draggingBundleID().has_value());
   EXPECT_EQ(board().card(kB), nullptr);
   EXPECT_EQ(panelOrder(vm), (Ids{kA}));
+}
+
+// A card held at the bottom edge of the board scrolls it down to the zones out of view, and held
+// at the top edge scrolls it back, within the one drag.
+TEST_F(KanbanDragTest, ACardHeldAtAnEdgeScrollsTheBoard) {
+  for (int i = 0; i < 14; ++i) {
+    runAccessory(200 + i, "com.example.more" + std::to_string(i), "More " + std::to_string(i));
+  }
+  boardOnScreen();
+  QScrollArea& area = *board().findChild<QScrollArea*>();
+  const QScrollBar& bar = *area.verticalScrollBar();
+  ASSERT_TRUE(QTest::qWaitFor([&bar] { return bar.maximum() > 0; })) << "the board scrolls";
+  ASSERT_EQ(bar.value(), 0);
+  const QWidget& view = *area.viewport();
+  const QPoint bottom = view.mapToGlobal(QPoint(view.width() / 2, view.height() - 4));
+  const QPoint top = view.mapToGlobal(QPoint(view.width() / 2, 4));
+  runScript(join(startDragging(kB), {{"held at the bottom edge", [&] { input_->moveTo(bottom); },
+                                      [&] { return bar.value() == bar.maximum(); }},
+                                     {"held at the top edge", [&] { input_->moveTo(top); },
+                                      [&] { return bar.value() == 0; }},
+                                     escape()}));
 }
 
 // Escape ends the drag where it started: the board as it was, nothing written.
