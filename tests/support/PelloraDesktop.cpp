@@ -279,6 +279,17 @@ void PelloraDesktop::click(int x, int y, int button) {
   XFlush(display_);
 }
 
+bool PelloraDesktop::pointerHeld() const {
+  const Window root = DefaultRootWindow(display_);
+  if (XGrabPointer(display_, root, False, 0, GrabModeAsync, GrabModeAsync, None, None,
+                   CurrentTime) == GrabSuccess) {
+    XUngrabPointer(display_, CurrentTime);
+    XFlush(display_);
+    return false;
+  }
+  return true;
+}
+
 bool PelloraDesktop::compositorRunning() const {
   return XGetSelectionOwner(display_, XInternAtom(display_, "_NET_WM_CM_S0", False)) != 0;
 }

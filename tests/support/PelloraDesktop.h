@@ -98,8 +98,9 @@ class PelloraDesktop {
   void typeText(const std::string& text);
   void movePointer(int x, int y);
   void click(int x, int y, int button);
-  // Whether some client holds the keyboard (an open panel or menu does).
+  // Whether some client holds the keyboard, or the pointer (an open panel or menu does).
   bool keyboardHeld() const;
+  bool pointerHeld() const;
   // Whether a compositing manager runs (owns the screen's "_NET_WM_CM_S0" selection).
   bool compositorRunning() const;
 

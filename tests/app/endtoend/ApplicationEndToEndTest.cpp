@@ -169,8 +169,9 @@ TEST_F(ApplicationEndToEndTest, APanelOpenedWithTheShortcutHeldLongStillClosesOn
   ASSERT_TRUE(opened) << "the shortcut never opened the panel";
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));
   desktop_->releaseKeys(shortcut);
-  ASSERT_TRUE(eventually(10, [&] { return desktop_->keyboardHeld(); }))
-      << "the panel never took the keyboard once the keys were let go";
+  // The keyboard and the pointer are taken by separate tries; the click waits for both.
+  ASSERT_TRUE(eventually(10, [&] { return desktop_->keyboardHeld() && desktop_->pointerHeld(); }))
+      << "the panel never took the keyboard and the pointer once the keys were let go";
   desktop_->click(5, desktop_->options().screenHeight - 5, 1);
   EXPECT_TRUE(eventually(10, [&] { return !panelShown(); })) << "the panel stays over everything";
 }
