@@ -65,6 +65,15 @@ bool anyActive(const Instances& instances) {
                      [](const auto& instance) { return instance->isActive(); });
 }
 
+std::vector<AccessibilityElementRef> childrenOf(const AccessibilityElementRef& element,
+                                                AccessibilityService& accessibility) {
+  const auto read = accessibility.copyAttributeValue(element, "AXChildren");
+  if (read.error != AccessibilityError::success || !read.value) {
+    return {};
+  }
+  return read.value->elements().value_or(std::vector<AccessibilityElementRef>{});
+}
+
 // The status items of one application: the children of its extras menu bar.
 std::vector<AccessibilityElementRef> statusItemsOf(const RunningApplication& instance,
                                                    AccessibilityService& accessibility) {
@@ -74,11 +83,7 @@ std::vector<AccessibilityElementRef> statusItemsOf(const RunningApplication& ins
   if (extras.error != AccessibilityError::success || !extras.value || !extras.value->element()) {
     return {};
   }
-  const auto children = accessibility.copyAttributeValue(extras.value->element(), "AXChildren");
-  if (children.error != AccessibilityError::success || !children.value) {
-    return {};
-  }
-  return children.value->elements().value_or(std::vector<AccessibilityElementRef>{});
+  return childrenOf(extras.value->element(), accessibility);
 }
 
 bool listsAction(AccessibilityService& accessibility, const AccessibilityElementRef& element,
@@ -106,7 +111,7 @@ class StatusItemTriggerService::PressAttempt {
   PressOutcome run() {
     bool anyCandidateFailed = false;
     for (const auto& instance : instances_) {
-      for (const auto& item : statusItems(*instance)) {
+      for (const auto& item : statusItemsOf(*instance, accessibility_)) {
         const auto target = candidate(item);
         if (!target) {
           continue;
@@ -127,18 +132,6 @@ class StatusItemTriggerService::PressAttempt {
     std::optional<Point> onScreenCentre;
   };
 
-  std::vector<AccessibilityElementRef> children(const AccessibilityElementRef& element) {
-    const auto read = accessibility_.copyAttributeValue(element, "AXChildren");
-    if (read.error != AccessibilityError::success || !read.value) {
-      return {};
-    }
-    return read.value->elements().value_or(std::vector<AccessibilityElementRef>{});
-  }
-
-  std::vector<AccessibilityElementRef> statusItems(const RunningApplication& instance) {
-    return statusItemsOf(instance, accessibility_);
-  }
-
   std::optional<Point> onScreenCentre(const AccessibilityElementRef& item) {
     const auto frame = AccessibilityStatusScanner::frame(item, accessibility_);
     if (!frame || !(frame->width > kMinimumPressableExtent) ||
@@ -157,7 +150,7 @@ class StatusItemTriggerService::PressAttempt {
     if (!target.onScreenCentre && wasLifted_) {
       return std::nullopt;
     }
-    const auto own = children(item);
+    const auto own = childrenOf(item, accessibility_);
     target.elements.insert(target.elements.end(), own.begin(), own.end());
     return target;
   }
