@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "app/views/controls/FocusRing.h"
 #include "app/views/kit/Appearance.h"
 #include "app/views/kit/DropShadow.h"
 #include "app/views/kit/SurfacePainter.h"
@@ -28,7 +29,7 @@ qreal offsetFor(bool isOn) {
 CompactSwitch::CompactSwitch(bool isOn, QWidget* parent)
     : QAbstractButton(parent), isOn_(isOn), knobOffset_(offsetFor(isOn)) {
   setCursor(Qt::PointingHandCursor);
-  setFocusPolicy(Qt::NoFocus);
+  setFocusPolicy(Qt::TabFocus);
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   setAccessibleName(QStringLiteral("switch"));
   connect(this, &QAbstractButton::clicked, this, [this] {
@@ -80,6 +81,12 @@ void CompactSwitch::paintEvent(QPaintEvent*) {
                               {Appearance::withOpacity(Qt::black, kKnobShadowOpacity),
                                kKnobShadowRadius, kKnobShadowOffsetY});
   painter.fillPath(knob, Qt::white);
+  if (hasFocus()) {
+    FocusRing::paint(painter,
+                     track.adjusted(-FocusRing::kWidth, -FocusRing::kWidth, FocusRing::kWidth,
+                                    FocusRing::kWidth),
+                     track.height());
+  }
 }
 
 }  // namespace pellora

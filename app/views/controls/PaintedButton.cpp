@@ -3,12 +3,21 @@
 #include <QLayout>
 #include <QPainter>
 
+#include "app/views/controls/FocusRing.h"
+
 namespace pellora {
+namespace {
+
+// The corners of the settings window's cards and choices; capsules and circles round it further.
+constexpr qreal kFocusRadius = 10;
+
+}  // namespace
 
 PaintedButton::PaintedButton(Paint paint, QWidget* parent)
     : QAbstractButton(parent), paint_(std::move(paint)) {
   setCursor(Qt::PointingHandCursor);
-  setFocusPolicy(Qt::NoFocus);
+  // Reached with Tab and pressed with Space; a click leaves the focus where it was.
+  setFocusPolicy(Qt::TabFocus);
 }
 
 void PaintedButton::setPaint(Paint paint) {
@@ -49,6 +58,9 @@ void PaintedButton::paintEvent(QPaintEvent*) {
   painter.setRenderHint(QPainter::Antialiasing);
   if (paint_) {
     paint_(painter, *this);
+  }
+  if (hasFocus()) {
+    FocusRing::paint(painter, rect(), kFocusRadius);
   }
 }
 

@@ -5,6 +5,8 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <set>
+
 #include "SettingsViewFixture.h"
 #include "app/views/board/KanbanAppCard.h"
 #include "app/views/board/KanbanBoardPage.h"
@@ -51,6 +53,40 @@ TEST_F(SettingsWindowTest, ShowAndCloseKeepOneWindowAndTrackVisibility) {
   controller().show(SettingsTab::apps);
   EXPECT_EQ(controller().window(), window);
   EXPECT_EQ(view().currentPage(), view().boardPage());
+}
+
+// Tab reaches every control of both pages, in the window's order, and Space presses the one it
+// is on.
+TEST_F(SettingsWindowTest, TabReachesEveryControlAndSpacePressesIt) {
+  auto& vm = readyModel();
+  for (const SettingsTab tab : {SettingsTab::apps, SettingsTab::appearance}) {
+    controller().show(tab);
+    QWidget& window = *controller().window();
+    QApplication::processEvents();
+    std::set<QWidget*> reached;
+    for (int press = 0; press < 120; ++press) {
+      QWidget* focus = QApplication::focusWidget();
+      QTest::keyClick(focus && focus->window() == &window ? focus : &window, Qt::Key_Tab);
+      reached.insert(QApplication::focusWidget());
+    }
+    for (QWidget* control : window.findChildren<QWidget*>()) {
+      const bool isControl = qobject_cast<QAbstractButton*>(control) != nullptr ||
+                             qobject_cast<QLineEdit*>(control) != nullptr;
+      if (isControl && control->isVisibleTo(&window) && control->isEnabled()) {
+        EXPECT_TRUE(reached.contains(control))
+            << rawValue(tab) << ": " << control->metaObject()->className() << " "
+            << control->objectName().toStdString();
+      }
+    }
+  }
+  QWidget* tray = view().appearancePage()->statusIconChoice("tray.full.fill");
+  ASSERT_NE(vm.statusIconName(), "tray.full.fill");
+  for (int press = 0; press < 120 && QApplication::focusWidget() != tray; ++press) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  }
+  ASSERT_EQ(QApplication::focusWidget(), tray);
+  QTest::keyClick(tray, Qt::Key_Space);
+  EXPECT_EQ(vm.statusIconName(), "tray.full.fill");
 }
 
 TEST_F(SettingsWindowTest, PrewarmedWindowDoesNotCountAsVisibleAndShowWinsOverItsEnd) {

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QRectF>
+
+class QPainter;
+
+namespace pellora {
+
+// The ring a settings control draws while it has the keyboard focus. Such controls take the
+// focus from Tab only, never from a click, so the ring shows exactly where the keys act.
+class FocusRing final {
+ public:
+  static constexpr qreal kWidth = 2;
+  static constexpr qreal kOpacity = 0.7;
+
+  // Just inside `bounds`, with corners of `radius`.
+  static void paint(QPainter& painter, const QRectF& bounds, qreal radius);
+};
+
+}  // namespace pellora
