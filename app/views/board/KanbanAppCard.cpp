@@ -14,6 +14,7 @@
 #include "app/viewmodel/IconBoardState.h"
 #include "app/views/board/KanbanCardDropDelegate.h"
 #include "app/views/board/KanbanFieldDropGuard.h"
+#include "app/views/controls/FocusRing.h"
 #include "app/views/controls/PaintedButton.h"
 #include "app/views/kit/Appearance.h"
 #include "app/views/kit/IconImages.h"
@@ -33,6 +34,8 @@ constexpr qreal kStoppedIconOpacity = 0.42;
 constexpr qreal kDraggingOpacity = 0.42;
 constexpr qreal kHoverScale = 1.012;
 constexpr int kQuickSide = 22;
+// The rename field's commit and cancel buttons.
+constexpr qreal kEditRadius = 5;
 constexpr int kQuickSpacing = 3;
 constexpr qreal kQuickPoints = 10.5;
 constexpr qreal kQuickFill = 0.08;
@@ -76,6 +79,7 @@ PaintedButton* KanbanAppCard::makeQuickButton(const char* name, std::function<vo
   auto* button = new PaintedButton({}, this);
   button->setObjectName(name);
   button->setFixedSize(kQuickSide, kQuickSide);
+  button->setFocusRadius(FocusRing::kRound);
   button->setAction(std::move(action));
   return button;
 }
@@ -199,7 +203,7 @@ void KanbanAppCard::ensureRenameEditor() {
                            std::function<void()> action) {
     auto* button = new PaintedButton([symbol, prominent](QPainter& p, const PaintedButton& b) {
       const QPainterPath shape =
-          SurfacePainter::roundedRect(QRectF(b.rect()).adjusted(0.5, 0.5, -0.5, -0.5), 5);
+          SurfacePainter::roundedRect(QRectF(b.rect()).adjusted(0.5, 0.5, -0.5, -0.5), kEditRadius);
       SurfacePainter::paint(p, shape,
                             prominent ? Appearance::accentColor()
                                       : Appearance::withOpacity(Appearance::primary(), 0.08),
@@ -210,6 +214,7 @@ void KanbanAppCard::ensureRenameEditor() {
     });
     button->setObjectName(name);
     button->setFixedSize(22, 20);
+    button->setFocusRadius(kEditRadius);
     button->setAction(std::move(action));
     return button;
   };

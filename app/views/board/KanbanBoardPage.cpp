@@ -13,6 +13,7 @@
 #include "app/views/board/KanbanFieldDropGuard.h"
 #include "app/views/board/KanbanZoneView.h"
 #include "app/views/board/LiveTopBarPreviewStrip.h"
+#include "app/views/controls/FocusRing.h"
 #include "app/views/controls/PaintedButton.h"
 #include "app/views/controls/SettingsControls.h"
 #include "app/views/controls/TactilePillButtonStyle.h"
@@ -153,6 +154,7 @@ QWidget* KanbanBoardPage::makeSearchBox() {
   });
   clearSearch_->setObjectName("clearSearch");
   clearSearch_->setPreferredSize(QSize(16, 16));
+  clearSearch_->setFocusRadius(FocusRing::kRound);
   clearSearch_->setAction([this] { viewModel_.settingsSearchText.set(""); });
   row->addWidget(searchField_, 1);
   row->addWidget(clearSearch_);
@@ -180,6 +182,7 @@ PaintedButton* KanbanBoardPage::makeRunningOnly() {
                QString::fromStdString(viewModel_.L().onlyRunning()));
   });
   runningOnly_->setObjectName("runningOnly");
+  runningOnly_->setFocusRadius(FocusRing::kRound);
   runningOnly_->setAction(
       [this] { viewModel_.settingsOnlyRunning.set(!viewModel_.settingsOnlyRunning()); });
   return runningOnly_;
@@ -199,6 +202,7 @@ PaintedButton* KanbanBoardPage::makeRescan() {
   });
   rescan_->setObjectName("rescan");
   rescan_->setPreferredSize(QSize(kControlHeight, kControlHeight));
+  rescan_->setFocusRadius(FocusRing::kRound);
   rescan_->setAction([this] { viewModel_.refreshAll(true); });
   return rescan_;
 }

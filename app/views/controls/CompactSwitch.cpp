@@ -50,7 +50,7 @@ void CompactSwitch::setIsOn(bool isOn) {
 }
 
 QSize CompactSwitch::sizeHint() const {
-  return kTrackSize.toSize();
+  return (kTrackSize + 2 * QSizeF(kFocusMargin, kFocusMargin)).toSize();
 }
 
 QRectF CompactSwitch::trackRect() const {
@@ -83,9 +83,8 @@ void CompactSwitch::paintEvent(QPaintEvent*) {
   painter.fillPath(knob, Qt::white);
   if (hasFocus()) {
     FocusRing::paint(painter,
-                     track.adjusted(-FocusRing::kWidth, -FocusRing::kWidth, FocusRing::kWidth,
-                                    FocusRing::kWidth),
-                     track.height());
+                     track.adjusted(-kFocusMargin, -kFocusMargin, kFocusMargin, kFocusMargin),
+                     FocusRing::kRound);
   }
 }
 

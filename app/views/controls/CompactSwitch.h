@@ -16,6 +16,8 @@ class CompactSwitch : public QAbstractButton {
   static constexpr QSizeF kTrackSize{34, 19};
   static constexpr qreal kKnobSide = 15;
   static constexpr qreal kKnobTravel = 7.5;
+  // Room around the track for the ring it shows while it has the keyboard focus.
+  static constexpr qreal kFocusMargin = 3;
 
   explicit CompactSwitch(bool isOn = false, QWidget* parent = nullptr);
 

@@ -6,12 +6,6 @@
 #include "app/views/controls/FocusRing.h"
 
 namespace pellora {
-namespace {
-
-// The corners of the settings window's cards and choices; capsules and circles round it further.
-constexpr qreal kFocusRadius = 10;
-
-}  // namespace
 
 PaintedButton::PaintedButton(Paint paint, QWidget* parent)
     : QAbstractButton(parent), paint_(std::move(paint)) {
@@ -23,6 +17,10 @@ PaintedButton::PaintedButton(Paint paint, QWidget* parent)
 void PaintedButton::setPaint(Paint paint) {
   paint_ = std::move(paint);
   update();
+}
+
+void PaintedButton::setFocusRadius(qreal radius) {
+  focusRadius_ = radius;
 }
 
 void PaintedButton::setPreferredSize(QSize size) {
@@ -60,7 +58,7 @@ void PaintedButton::paintEvent(QPaintEvent*) {
     paint_(painter, *this);
   }
   if (hasFocus()) {
-    FocusRing::paint(painter, rect(), kFocusRadius);
+    FocusRing::paint(painter, rect(), focusRadius_);
   }
 }
 

@@ -20,6 +20,9 @@ class PaintedButton : public QAbstractButton {
   void setPreferredSize(QSize size);
   // Pressing calls `action`.
   void setAction(std::function<void()> action);
+  // The corners of the ring it shows while it has the keyboard focus, those of its own shape
+  // (`FocusRing::kRound` for a circle or capsule).
+  void setFocusRadius(qreal radius);
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
@@ -30,6 +33,8 @@ class PaintedButton : public QAbstractButton {
  private:
   Paint paint_;
   QSize preferredSize_;
+  // The corners of the settings window's cards and choices.
+  qreal focusRadius_ = 10;
 };
 
 }  // namespace pellora

@@ -25,6 +25,7 @@ TextButton::TextButton(std::function<std::string()> text,
       language_(std::move(language)),
       prominent_(prominent) {
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  setFocusRadius(kRadius);
   setPaint([this](QPainter& painter, const PaintedButton&) { paintButton(painter); });
   refresh();
 }

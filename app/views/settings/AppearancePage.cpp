@@ -8,6 +8,7 @@
 
 #include "app/viewmodel/ControlCenterViewModel.h"
 #include "app/views/board/LiveTopBarPreviewStrip.h"
+#include "app/views/controls/FocusRing.h"
 #include "app/views/controls/PaintedButton.h"
 #include "app/views/controls/SettingsControls.h"
 #include "app/views/controls/SettingsGroupCard.h"
@@ -241,6 +242,7 @@ SettingsGroupCard* AppearancePage::makeLanguageGroup() {
       p.drawText(b.rect(), Qt::AlignCenter, QString::fromStdString(text));
     });
     choice->setObjectName(QString::fromStdString("language:" + std::string(name)));
+    choice->setFocusRadius(FocusRing::kRound);
     choice->setAction([this, value] { viewModel_.setLanguage(value); });
     languages_[value] = choice;
     items.push_back(choice);
