@@ -20,6 +20,7 @@ class ChildProcess {
 
     bool operator==(const Ending&) const = default;
   };
+  static const Ending kSucceeded;
 
   // `environment` entries ("NAME=value") are added to the test's own environment, replacing
   // its entries of the same names. With `standardError`, what the program writes there goes to
@@ -40,6 +41,8 @@ class ChildProcess {
   pid_t pid_ = -1;
   bool reaped_ = false;
 };
+
+inline constexpr ChildProcess::Ending ChildProcess::kSucceeded{.exited = true, .status = 0};
 
 // Polls `condition` every few milliseconds for up to `seconds` of real time.
 bool eventually(double seconds, const std::function<bool()>& condition);

@@ -143,8 +143,7 @@ class ApplicationGraphTest : public ::testing::Test {
                       {bus_.environmentEntry()});
     std::optional<ChildProcess::Ending> ending;
     waitFor(60, [&] { return (ending = tool.waitForEnd(0)).has_value(); });
-    EXPECT_EQ(ending, (ChildProcess::Ending{.exited = true, .status = 0}))
-        << testing::readFile(err);
+    EXPECT_EQ(ending, ChildProcess::kSucceeded) << testing::readFile(err);
     if (!ending) {
       return std::nullopt;
     }

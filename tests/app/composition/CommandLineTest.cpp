@@ -29,7 +29,7 @@ TEST(CommandLineTest, OptionsAskForWhatTheySay) {
   };
   for (const auto& each : cases) {
     const CommandLine parsed = CommandLine::parse(each.arguments);
-    SCOPED_TRACE(testing::PrintToString(each.arguments));
+    SCOPED_TRACE(::testing::PrintToString(each.arguments));
     EXPECT_EQ(parsed.action, each.action);
     EXPECT_EQ(parsed.request, each.request);
     EXPECT_TRUE(parsed.error.empty());
@@ -50,7 +50,7 @@ TEST(CommandLineTest, AnythingElseIsAUsageErrorThatNamesIt) {
   };
   for (const auto& each : cases) {
     const CommandLine parsed = CommandLine::parse(each.arguments);
-    SCOPED_TRACE(testing::PrintToString(each.arguments));
+    SCOPED_TRACE(::testing::PrintToString(each.arguments));
     EXPECT_EQ(parsed.action, Action::usageError);
     EXPECT_NE(parsed.errorText().find(each.named), std::string::npos) << parsed.errorText();
     EXPECT_NE(parsed.errorText().find("--help"), std::string::npos);

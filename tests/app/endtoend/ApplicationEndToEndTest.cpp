@@ -127,7 +127,7 @@ TEST_F(ApplicationEndToEndTest, TrayIconTogglesThePanelAndSigtermCompletesThePen
   ASSERT_TRUE(eventually(10, [&] { return windowCount() == 1; })) << "the menu closes";
   const auto ending = terminate();
   ASSERT_TRUE(ending.has_value()) << "the program did not end";
-  EXPECT_EQ(*ending, (ChildProcess::Ending{.exited = true, .status = 0}));
+  EXPECT_EQ(*ending, ChildProcess::kSucceeded);
   ASSERT_TRUE(std::filesystem::exists(layoutFile()));
   EXPECT_NE(testing::readFile(layoutFile()).find("\"isTopBarHidingEnabled\": true"),
             std::string::npos);
@@ -145,7 +145,7 @@ TEST_F(ApplicationEndToEndTest, WithoutATrayTheShortcutStillOpensThePanel) {
   EXPECT_TRUE(eventually(10, [&] { return !panelShown(); }));
   const auto ending = terminate();
   ASSERT_TRUE(ending.has_value());
-  EXPECT_EQ(*ending, (ChildProcess::Ending{.exited = true, .status = 0}));
+  EXPECT_EQ(*ending, ChildProcess::kSucceeded);
 }
 
 // The shortcut's keys held longer than the panel's first second of quick grab tries: the
@@ -213,7 +213,7 @@ TEST_F(ApplicationEndToEndTest, SighupEndsTheProgramThroughItsTeardownLikeSigter
       << "the launch never made the panel";
   const auto ending = desktop_->stopProgram(SIGHUP, 20);
   ASSERT_TRUE(ending.has_value()) << "the program did not end";
-  EXPECT_EQ(*ending, (ChildProcess::Ending{.exited = true, .status = 0}));
+  EXPECT_EQ(*ending, ChildProcess::kSucceeded);
 }
 
 // A program already running from a bundle whose Info.plist nests 100,000 arrays: reading it
@@ -252,7 +252,7 @@ TEST_F(ApplicationEndToEndTest, ABundleNestedTooDeeplyIsLoggedAsUnreadableAndThe
   })) << testing::readFile(log);
   const auto ending = terminate();
   ASSERT_TRUE(ending.has_value());
-  EXPECT_EQ(*ending, (ChildProcess::Ending{.exited = true, .status = 0}));
+  EXPECT_EQ(*ending, ChildProcess::kSucceeded);
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ TEST(ScreenshotExportEndToEndTest, TheProgramRendersItsRealViewsIntoTheFiveImage
   const auto folder = output / "shots";
   const auto ending = runExport(folder);
   ASSERT_TRUE(ending.has_value()) << "the export did not end";
-  ASSERT_EQ(*ending, (ChildProcess::Ending{.exited = true, .status = 0}));
+  ASSERT_EQ(*ending, ChildProcess::kSucceeded);
 
   // Widths are twice the points: the panel's width by density plus 16, and the window mock-up.
   const std::map<std::string, int> widths = {{"app-icon.png", 1024},
@@ -120,7 +120,7 @@ TEST(ScreenshotExportEndToEndTest, TheImagesHoldRealDetailAtTwiceThePointSize) {
   TemporaryDirectory output;
   const auto folder = output / "shots";
   const auto ending = runExport(folder);
-  ASSERT_EQ(ending, (ChildProcess::Ending{.exited = true, .status = 0}));
+  ASSERT_EQ(ending, ChildProcess::kSucceeded);
   for (const char* name :
        {"shot-panel-zh.png", "shot-panel-bento.png", "shot-panel-en.png", "shot-kanban-zh.png"}) {
     const QImage image = load(folder / name).convertToFormat(QImage::Format_ARGB32);

@@ -115,26 +115,25 @@ class SingleInstanceEndToEndTest : public ::testing::Test {
   double lastSeconds_ = 0;
 };
 
-constexpr ChildProcess::Ending kSuccess{.exited = true, .status = 0};
-
 TEST_F(SingleInstanceEndToEndTest, LaterStartsToggleTheRunningPanelAndQuitEndsIt) {
   desktop_->startProgram(home_.path(), {bus_.environmentEntry(), "ASAN_OPTIONS=detect_leaks=0"});
   ASSERT_TRUE(eventually(30, [&] { return desktop_->hasWindowNamed("Pellora", 101); }))
       << "the launch never made the panel";
 
-  ASSERT_EQ(startAgain({"--toggle-panel"}), kSuccess);
+  ASSERT_EQ(startAgain({"--toggle-panel"}), ChildProcess::kSucceeded);
   std::cout << "a later start handed over in " << lastSeconds_ << " s\n";
   EXPECT_TRUE(eventually(10, [&] { return panelShown(); })) << "--toggle-panel shows the panel";
-  ASSERT_EQ(startAgain({"--toggle-panel"}), kSuccess);
+  ASSERT_EQ(startAgain({"--toggle-panel"}), ChildProcess::kSucceeded);
   EXPECT_TRUE(eventually(10, [&] { return !panelShown(); })) << "and again hides it";
-  ASSERT_EQ(startAgain({}), kSuccess);
+  ASSERT_EQ(startAgain({}), ChildProcess::kSucceeded);
   EXPECT_TRUE(eventually(10, [&] { return panelShown(); })) << "a plain start shows it too";
-  ASSERT_EQ(startAgain({"--settings"}), kSuccess);
+  ASSERT_EQ(startAgain({"--settings"}), ChildProcess::kSucceeded);
   EXPECT_TRUE(eventually(10, [&] { return desktop_->windowAtLeast(800, 500).has_value(); }))
       << "--settings opens the settings window";
 
-  ASSERT_EQ(startAgain({"--quit"}), kSuccess);
-  EXPECT_EQ(desktop_->program().waitForEnd(20), kSuccess) << "the instance ends as asked";
+  ASSERT_EQ(startAgain({"--quit"}), ChildProcess::kSucceeded);
+  EXPECT_EQ(desktop_->program().waitForEnd(20), ChildProcess::kSucceeded)
+      << "the instance ends as asked";
 }
 
 TEST_F(SingleInstanceEndToEndTest, ATrayThatStartsLaterShowsTheStatusIcon) {
@@ -166,7 +165,7 @@ TEST_F(SingleInstanceEndToEndTest, TwoStartsAtOnceLeaveOneAndTheOtherWritesNothi
     }
     return firstEnding || secondEnding;
   }));
-  EXPECT_EQ(firstEnding ? *firstEnding : *secondEnding, kSuccess);
+  EXPECT_EQ(firstEnding ? *firstEnding : *secondEnding, ChildProcess::kSucceeded);
   ChildProcess& survivor = firstEnding ? *second : *first;
   EXPECT_FALSE(survivor.waitForEnd(2).has_value()) << "exactly one instance runs on";
   EXPECT_TRUE(eventually(10, [&] { return panelShown(survivor.pid()); }))
@@ -175,12 +174,12 @@ TEST_F(SingleInstanceEndToEndTest, TwoStartsAtOnceLeaveOneAndTheOtherWritesNothi
   // A later start, with the instance settled: the layout folder stays as it was.
   const auto before = testing::namesIn(layoutFolder());
   const auto contents = testing::readFile(layoutFolder() / "layout.json");
-  ASSERT_EQ(startAgain({"--toggle-panel"}), kSuccess);
+  ASSERT_EQ(startAgain({"--toggle-panel"}), ChildProcess::kSucceeded);
   EXPECT_EQ(testing::namesIn(layoutFolder()), before);
   EXPECT_EQ(testing::readFile(layoutFolder() / "layout.json"), contents);
 
-  ASSERT_EQ(startAgain({"--quit"}), kSuccess);
-  EXPECT_EQ(survivor.waitForEnd(20), kSuccess);
+  ASSERT_EQ(startAgain({"--quit"}), ChildProcess::kSucceeded);
+  EXPECT_EQ(survivor.waitForEnd(20), ChildProcess::kSucceeded);
 }
 
 }  // namespace

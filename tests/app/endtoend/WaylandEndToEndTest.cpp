@@ -23,8 +23,6 @@ using testing::eventually;
 constexpr const char* kSocket = "pellora-test";
 constexpr int kScreenWidth = 1280;
 constexpr int kScreenHeight = 800;
-constexpr ChildProcess::Ending kSuccess{.exited = true, .status = 0};
-
 // The program as a person starts it on a Wayland desktop: Weston's headless backend, drawing
 // with its CPU renderer so that its screen can be read back, and a private session bus. There is
 // no tray and no global shortcut here; later starts of the program reach the running one.
@@ -69,7 +67,7 @@ class WaylandEndToEndTest : public ::testing::Test {
   bool reachable() const {
     ChildProcess status("/usr/bin/busctl",
                         {"--address=" + bus_.address(), "status", "com.quorlin.Pellora"});
-    return status.waitForEnd(10) == kSuccess;
+    return status.waitForEnd(10) == ChildProcess::kSucceeded;
   }
 
   // The colour at the middle of the screen, where the compositor places the panel, from a
@@ -80,7 +78,7 @@ class WaylandEndToEndTest : public ::testing::Test {
     ChildProcess shooter("/bin/sh",
                          {"-c", "cd '" + folder.string() + "' && exec weston-screenshooter"},
                          environment());
-    if (shooter.waitForEnd(20) != kSuccess) {
+    if (shooter.waitForEnd(20) != ChildProcess::kSucceeded) {
       return std::nullopt;
     }
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
@@ -113,14 +111,14 @@ TEST_F(WaylandEndToEndTest, LaterStartsShowAndHideThePanelAndQuitEndsTheProgram)
   // Started before the program holds the session, a later start would be the program itself.
   ASSERT_TRUE(eventually(30, [&] { return reachable(); }))
       << "the program did not start natively: " << testing::readFile(home_ / "program.log");
-  ASSERT_EQ(startAgain("--toggle-panel"), kSuccess);
+  ASSERT_EQ(startAgain("--toggle-panel"), ChildProcess::kSucceeded);
   EXPECT_TRUE(eventually(10, [&] { return screenCentre() != desktop; }))
       << "--toggle-panel shows the panel";
-  ASSERT_EQ(startAgain("--toggle-panel"), kSuccess);
+  ASSERT_EQ(startAgain("--toggle-panel"), ChildProcess::kSucceeded);
   EXPECT_TRUE(eventually(10, [&] { return screenCentre() == desktop; })) << "and again hides it";
 
-  ASSERT_EQ(startAgain("--quit"), kSuccess);
-  EXPECT_EQ(program.waitForEnd(20), kSuccess) << "the program ends as asked";
+  ASSERT_EQ(startAgain("--quit"), ChildProcess::kSucceeded);
+  EXPECT_EQ(program.waitForEnd(20), ChildProcess::kSucceeded) << "the program ends as asked";
   EXPECT_TRUE(UserLayoutConfig::decode(testing::readFile(layout)).has_value())
       << "the layout file holds a whole layout at the end";
 }

@@ -5,14 +5,12 @@
 #include <variant>
 
 #include "app/export/ScreenshotExporter.h"
+#include "tests/app/export/probe/DecodedPNG.h"
 
 namespace pellora {
 namespace {
 
-QImage decode(const ScreenshotExporter::PNGResult& png) {
-  const auto* bytes = std::get_if<QByteArray>(&png);
-  return bytes ? QImage::fromData(*bytes, "PNG").convertToFormat(QImage::Format_ARGB32) : QImage();
-}
+using testing::decodedPNG;
 
 // A point given as fractions of the side, measured from the bottom-left corner.
 QRgb at(const QImage& image, double x, double y) {
@@ -27,7 +25,7 @@ void expectWhiteOverPlate(QRgb value, double alpha, const char* where) {
 }
 
 TEST(AppIconTest, DrawsTheSquareGradientBarAndTilesFromTheBottomLeft) {
-  const QImage icon = decode(ScreenshotExporter::renderAppIconPNG(1024));
+  const QImage icon = decodedPNG(ScreenshotExporter::renderAppIconPNG(1024));
   ASSERT_EQ(icon.size(), QSize(1024, 1024));
   // Outside the rounded square, and in its cut-off corner.
   EXPECT_EQ(qAlpha(at(icon, 0.04, 0.5)), 0);
@@ -50,7 +48,7 @@ TEST(AppIconTest, DrawsTheSquareGradientBarAndTilesFromTheBottomLeft) {
 }
 
 TEST(AppIconTest, StrokesTheRimInFaintWhite) {
-  const QImage icon = decode(ScreenshotExporter::renderAppIconPNG(1024));
+  const QImage icon = decodedPNG(ScreenshotExporter::renderAppIconPNG(1024));
   ASSERT_FALSE(icon.isNull());
   // Half of the 14-pixel rim lies outside the square, at 0.08 of the side.
   const QRgb outer = at(icon, 0.5, 0.92 + 3.0 / 1024);

@@ -12,14 +12,14 @@
 namespace pellora {
 namespace {
 
-struct Row {
+struct SampleColumn {
   std::string symbol;
   SystemColor tint;
   ItemPlacement placement;
 };
 
 // The fixed columns of the twenty samples, in order.
-const std::vector<Row> kRows = {
+const std::vector<SampleColumn> kRows = {
     {"chart.bar.fill", SystemColor::teal, ItemPlacement::pinnedTopBar},
     {"display", SystemColor::blue, ItemPlacement::pinnedTopBar},
     {"computermouse.fill", SystemColor::gray, ItemPlacement::pinnedTopBar},

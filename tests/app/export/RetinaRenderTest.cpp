@@ -13,14 +13,12 @@
 #include "app/export/ScreenshotExporter.h"
 #include "app/views/kit/Appearance.h"
 #include "app/views/kit/SystemColors.h"
+#include "tests/app/export/probe/DecodedPNG.h"
 
 namespace pellora {
 namespace {
 
-QImage decode(const ScreenshotExporter::PNGResult& png) {
-  const auto* bytes = std::get_if<QByteArray>(&png);
-  return bytes ? QImage::fromData(*bytes, "PNG").convertToFormat(QImage::Format_ARGB32) : QImage();
-}
+using testing::decodedPNG;
 
 // Asks for a height, fills itself in the colour of the scheme it is painted under.
 class ProbeView final : public QWidget {
@@ -54,7 +52,7 @@ TEST(RetinaRenderTest, FitsTheHeightToTheContentButNoLowerThan200) {
         Case{651, std::nullopt, {2 * 300, 2 * 651}}, Case{651, 90, {2 * 300, 2 * 90}}}) {
     ProbeView view(c.fitting);
     const QImage image =
-        decode(ScreenshotExporter::renderRetinaPNG(view, 300, c.fixed, ColorScheme::light));
+        decodedPNG(ScreenshotExporter::renderRetinaPNG(view, 300, c.fixed, ColorScheme::light));
     EXPECT_EQ(image.size(), c.expected) << c.fitting;
     EXPECT_EQ(image.pixel(1, 1), qRgb(255, 0, 0)) << c.fitting;
   }
@@ -92,8 +90,8 @@ TEST(RetinaRenderTest, ThePanelFrameCutsTheShadowMarginDownToEightPoints) {
   auto* content = new ProbeView(500);
   PanelOverlayRender overlay(content);
   EXPECT_EQ(overlay.heightForWidth(364), 500 - 72);
-  const QImage image =
-      decode(ScreenshotExporter::renderRetinaPNG(overlay, 364, std::nullopt, ColorScheme::light));
+  const QImage image = decodedPNG(
+      ScreenshotExporter::renderRetinaPNG(overlay, 364, std::nullopt, ColorScheme::light));
   ASSERT_EQ(image.size(), QSize(2 * 364, 2 * 428));
   EXPECT_EQ(content->geometry(), QRect(-36, -36, 364 + 72, 428 + 72));
 }
@@ -107,7 +105,7 @@ class WhitePlate final : public QWidget {
 TEST(RetinaRenderTest, TheWindowFrameClipsItsContentAndDrawsTheThreeButtons) {
   KanbanWindowOverlayRender overlay(new WhitePlate);
   const QImage image =
-      decode(ScreenshotExporter::renderRetinaPNG(overlay, 852, 576, ColorScheme::dark));
+      decodedPNG(ScreenshotExporter::renderRetinaPNG(overlay, 852, 576, ColorScheme::dark));
   ASSERT_EQ(image.size(), QSize(1704, 1152));
   // The clear border and the rounded corner of the window stay transparent.
   EXPECT_EQ(qAlpha(image.pixel(8, 600)), 0);
@@ -129,7 +127,7 @@ TEST(RetinaRenderTest, TheWindowFrameClipsItsContentAndDrawsTheThreeButtons) {
 TEST(RetinaRenderTest, TheWindowFrameWithoutContentIsTheGreyWindow) {
   KanbanWindowOverlayRender overlay(nullptr);
   const QImage image =
-      decode(ScreenshotExporter::renderRetinaPNG(overlay, 852, 576, ColorScheme::dark));
+      decodedPNG(ScreenshotExporter::renderRetinaPNG(overlay, 852, 576, ColorScheme::dark));
   ASSERT_EQ(image.size(), QSize(1704, 1152));
   EXPECT_EQ(image.pixel(852, 600), qRgb(36, 36, 36));
 }

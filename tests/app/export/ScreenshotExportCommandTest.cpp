@@ -77,7 +77,7 @@ TEST_F(ExportProcess, AFolderThatCannotBeMadeEndsWithStatusOneAndTheMessage) {
 
 TEST_F(ExportProcess, ASuccessfulExportPrintsTheSummaryAndLeavesNoScratchFolder) {
   const auto ending = run({"--export-screenshots", (work / "shots").string(), "ignored"});
-  EXPECT_EQ(ending, (testing::ChildProcess::Ending{.exited = true, .status = 0})) << err();
+  EXPECT_EQ(ending, testing::ChildProcess::kSucceeded) << err();
   EXPECT_EQ(out(),
             std::string(ScreenshotExporter::summaryPrefix) + (work / "shots").string() + "\n");
   EXPECT_EQ(testing::namesIn(work / "shots").size(), 5u);

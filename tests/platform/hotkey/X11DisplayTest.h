@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "core/ports/HotKeyIdentifier.h"
 #include "support/ChildProcess.h"
 #include "support/XvfbServer.h"
 
@@ -30,6 +31,10 @@ class X11DisplayTest : public ::testing::Test {
   }
 
   static const std::string& display() { return server_->display(); }
+
+  // A second shortcut (Control-Super-B) the tests press after the ones they check: once its
+  // press has arrived, every earlier press that was going to arrive has.
+  static constexpr HotKeyIdentifier kSentinel{fourCharCode("SNTL"), 9};
 
   // Types a key combination ("alt+super+b") on the display as a user would.
   static void typeKeys(const std::string& keys) {

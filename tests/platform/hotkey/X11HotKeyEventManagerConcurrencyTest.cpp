@@ -15,8 +15,6 @@
 namespace pellora {
 namespace {
 
-constexpr HotKeyIdentifier kSentinel{fourCharCode("SNTL"), 9};
-
 // The shortcut from a real key press on the display, through the event thread, to the handler
 // on the main queue.
 class X11HotKeyEventManagerConcurrencyTest : public X11DisplayTest {

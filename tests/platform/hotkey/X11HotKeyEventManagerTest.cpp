@@ -19,7 +19,6 @@ constexpr std::uint32_t kOptionCommand =
 constexpr std::uint32_t kControlCommand =
     HotKeyEventManager::kControlKey | HotKeyEventManager::kCommandKey;
 constexpr HotKeyIdentifier kOurs{fourCharCode("VTRL"), 1};
-constexpr HotKeyIdentifier kSentinel{fourCharCode("SNTL"), 9};
 
 // Records, on the event thread, the identifiers of the presses it is given.
 class PressRecorder {

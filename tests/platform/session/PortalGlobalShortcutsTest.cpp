@@ -5,7 +5,7 @@
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusVirtualObject>
-#include <QElapsedTimer>
+#include <QTest>
 #include <QUuid>
 
 #include <functional>
@@ -23,18 +23,6 @@ namespace {
 
 constexpr HotKeyIdentifier kIdentifier{fourCharCode("VTRL"), 1};
 constexpr const char* kSessionPath = "/org/freedesktop/portal/desktop/session/1_1/pellora";
-
-bool waitFor(double seconds, const std::function<bool()>& condition) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!condition()) {
-    if (timer.elapsed() > static_cast<qint64>(seconds * 1000)) {
-      return false;
-    }
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  }
-  return true;
-}
 
 // The desktop portal's global shortcuts as a small service of our own: answers the version,
 // opens a session and binds what it is asked, each answer as the portal gives it (a reply with
@@ -180,7 +168,7 @@ class PortalGlobalShortcutsTest : public ::testing::Test {
     const auto result = shortcuts_->registerHotKey(11, 0x900, kIdentifier);
     EXPECT_EQ(result.status, HotKeyEventManager::kNoError);
     hotKey_ = result.reference;
-    EXPECT_TRUE(waitFor(5, [&] { return !outcomes_.empty(); })) << "the registration settles";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !outcomes_.empty(); })) << "the registration settles";
     return outcomes_.empty() ? Outcome{false, "never settled"} : outcomes_.back();
   }
 
@@ -208,21 +196,21 @@ TEST_F(PortalGlobalShortcutsTest, BindsThePreferredTriggerAndItsPressesReachTheH
             "Open or close the Pellora panel");
 
   portal_->press(kSessionPath, "toggle-panel");
-  ASSERT_TRUE(waitFor(5, [&] { return !presses_.empty(); }));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !presses_.empty(); }));
   EXPECT_EQ(presses_[0], kIdentifier);
   // Another session's shortcut, or another id: not ours.
   portal_->press("/org/freedesktop/portal/desktop/session/1_1/other", "toggle-panel");
   portal_->press(kSessionPath, "something-else");
   portal_->press(kSessionPath, "toggle-panel");
   // Signals of one sender arrive in order: once the last press is in, the others were seen.
-  ASSERT_TRUE(waitFor(5, [&] { return presses_.size() == 2; }));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return presses_.size() == 2; }));
 
   shortcuts_->unregisterHotKey(*hotKey_);
-  ASSERT_TRUE(waitFor(5, [&] { return !portal_->closedSession.isEmpty(); }));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !portal_->closedSession.isEmpty(); }));
   EXPECT_EQ(portal_->closedSession, kSessionPath) << "the session is closed";
   portal_->press(kSessionPath, "toggle-panel");
   // Nothing can mark the end of what does not come: a moment for a stray press to arrive.
-  waitFor(0.3, [] { return false; });
+  QTest::qWait(300);
   EXPECT_EQ(presses_.size(), 2u) << "nothing reaches the handlers after the unregistration";
 }
 

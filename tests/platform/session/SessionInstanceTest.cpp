@@ -4,9 +4,9 @@
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>
 #include <QElapsedTimer>
+#include <QTest>
 #include <QUuid>
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,18 +24,6 @@ namespace {
 
 using testing::ChildProcess;
 using testing::TemporaryDirectory;
-
-bool waitFor(double seconds, const std::function<bool()>& condition) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!condition()) {
-    if (timer.elapsed() > static_cast<qint64>(seconds * 1000)) {
-      return false;
-    }
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  }
-  return true;
-}
 
 TEST(SessionLockTest, OneHolderAtATimeUntilItGoes) {
   TemporaryDirectory folder;
@@ -115,7 +103,7 @@ class SessionInstanceTest : public ::testing::Test {
     arguments.insert(arguments.end(), call.begin(), call.end());
     ChildProcess tool("/usr/bin/busctl", arguments);
     std::optional<ChildProcess::Ending> ending;
-    if (!waitFor(10, [&] { return (ending = tool.waitForEnd(0)).has_value(); })) {
+    if (!QTest::qWaitFor([&] { return (ending = tool.waitForEnd(0)).has_value(); }, 10000)) {
       return std::nullopt;
     }
     return ending->exited ? ending->status : -ending->signal;

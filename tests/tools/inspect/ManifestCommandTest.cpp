@@ -18,7 +18,7 @@ struct Outcome {
 class ManifestCommandTest : public ::testing::Test {
  protected:
   Outcome run(const std::string& manifest, std::vector<std::string> extra = {}) {
-    testing::writeFile(file, manifest);
+    pellora::testing::writeFile(file, manifest);
     std::vector<std::string> arguments = {"manifest", file.string()};
     arguments.insert(arguments.end(), extra.begin(), extra.end());
     std::ostringstream out;
@@ -99,7 +99,8 @@ TEST_F(ManifestCommandTest, UnreadableFilesAndWrongUseAreReported) {
   EXPECT_EQ(runInspect({"manifest", (folder / "missing.json").string()}, out, err), 1);
   EXPECT_EQ(err.str(), "Cannot read " + (folder / "missing.json").string() + "\n");
   // No more than the service would take from the server.
-  testing::writeFile(folder / "huge.json", std::string(kRelease) + std::string(1024 * 1024, ' '));
+  pellora::testing::writeFile(folder / "huge.json",
+                              std::string(kRelease) + std::string(1024 * 1024, ' '));
   std::ostringstream hugeErr;
   EXPECT_EQ(runInspect({"manifest", (folder / "huge.json").string()}, out, hugeErr), 1);
   EXPECT_EQ(hugeErr.str(), "Cannot read " + (folder / "huge.json").string() + "\n");
