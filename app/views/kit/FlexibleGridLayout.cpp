@@ -1,5 +1,6 @@
 #include "app/views/kit/FlexibleGridLayout.h"
 
+#include <QRegion>
 #include <QWidget>
 
 #include <algorithm>
@@ -12,6 +13,12 @@ QMargins overflowOf(const QLayoutItem* item) {
   const QWidget* widget = item->widget();
   const int overflow = widget ? widget->property(FlexibleGridLayout::kOverflowProperty).toInt() : 0;
   return QMargins(overflow, overflow, overflow, overflow);
+}
+
+// An item overflowing its column at either end of the row is moved in rather than past the
+// grid's side, where whatever holds the grid would cut it off.
+qreal insideTheRow(qreal x, qreal width, const QRect& row) {
+  return width > row.width() ? x : std::clamp(x, qreal(row.left()), row.right() + 1 - width);
 }
 
 }  // namespace
@@ -84,6 +91,7 @@ void FlexibleGridLayout::setGeometry(const QRect& rect) {
 int FlexibleGridLayout::arrange(const QRect& rect, bool apply) const {
   const qreal column = columnWidth(rect.width());
   qreal top = rect.top();
+  QList<QRect> cells;
   for (int start = 0; start < count(); start += columns_) {
     const int end = std::min(start + columns_, static_cast<int>(count()));
     int rowHeight = 0;
@@ -97,10 +105,11 @@ int FlexibleGridLayout::arrange(const QRect& rect, bool apply) const {
         const QSize hint = item->sizeHint();
         const bool fills = item->expandingDirections() & Qt::Horizontal;
         const qreal width = fills ? column : hint.width();
-        const qreal x = left + (column - width) / 2;
+        const qreal x = insideTheRow(left + (column - width) / 2, width, rect);
         const qreal y = top + (rowHeight - hint.height()) / 2.0;
         const QRect cell(static_cast<int>(std::round(x)), static_cast<int>(std::round(y)),
                          static_cast<int>(std::round(width)), hint.height());
+        cells.append(cell);
         // Set on the widget itself: a layout item would shrink the rectangle back to the
         // widget's fixed size hint and drop the overflow.
         if (QWidget* widget = item->widget()) {
@@ -112,7 +121,27 @@ int FlexibleGridLayout::arrange(const QRect& rect, bool apply) const {
     }
     top += rowHeight + (end < count() ? rowSpacing_ : 0);
   }
+  if (apply) {
+    tellOverflowingItemsTheirRoom(cells);
+  }
   return static_cast<int>(std::ceil(top - rect.top()));
+}
+
+void FlexibleGridLayout::tellOverflowingItemsTheirRoom(const QList<QRect>& cells) const {
+  for (int index = 0; index < cells.size(); ++index) {
+    QWidget* widget = items_.at(index)->widget();
+    if (!widget || overflowOf(items_.at(index)).isNull()) {
+      continue;
+    }
+    QRegion neighbours;
+    for (int other = 0; other < cells.size(); ++other) {
+      if (other != index && cells.at(other).intersects(widget->geometry())) {
+        neighbours += cells.at(other);
+      }
+    }
+    const QRegion own = QRegion(widget->geometry()).subtracted(neighbours) + cells.at(index);
+    widget->setProperty(kRestingMaskProperty, own.translated(-widget->pos()));
+  }
 }
 
 }  // namespace pellora

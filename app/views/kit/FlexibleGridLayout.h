@@ -2,6 +2,7 @@
 
 #include <QLayout>
 #include <QList>
+#include <QRect>
 
 namespace pellora {
 
@@ -9,11 +10,15 @@ namespace pellora {
 // share the width after the spacing between them, each cell is as high as the tallest item of
 // its row, and an item takes its preferred size centred in its cell, or the cell's full width
 // when it expands horizontally. An item wider than its cell overflows it evenly on both sides
-// rather than widening its column. A widget whose integer property `kOverflowProperty` is set
-// gets that much more room on every side than its size hint, for drawing that may spill over.
+// rather than widening its column, but never past the grid's sides. A widget whose integer property
+// `kOverflowProperty` is set gets that much more room on every side than its size hint, for drawing
+// that may spill over, and in `kRestingMaskProperty` (a QRegion in its own coordinates) the part of
+// it that covers no other item: masked to that, it leaves the pointer over a neighbour's edge to
+// the neighbour.
 class FlexibleGridLayout final : public QLayout {
  public:
   static constexpr const char* kOverflowProperty = "layoutOverflow";
+  static constexpr const char* kRestingMaskProperty = "layoutRestingMask";
 
   FlexibleGridLayout(int columns, qreal columnMinimumWidth, qreal columnSpacing, qreal rowSpacing,
                      QWidget* parent = nullptr);
@@ -37,6 +42,7 @@ class FlexibleGridLayout final : public QLayout {
  private:
   // Lays the items out in `rect` (only measures when `apply` is false); returns the height.
   int arrange(const QRect& rect, bool apply) const;
+  void tellOverflowingItemsTheirRoom(const QList<QRect>& cells) const;
 
   int columns_;
   qreal columnMinimumWidth_;

@@ -159,7 +159,11 @@ ControlCenterPanelView::ControlCenterPanelView(ControlCenterViewModel& viewModel
   bannerStack->setSpacing(kBannerSpacing);
   stack->addWidget(banners_);
   itemArea_ = new PanelItemArea(viewModel_, *hoverState_, card_);
-  stack->addWidget(itemArea_);
+  auto* bleed = new QVBoxLayout;
+  bleed->setContentsMargins(-PanelItemArea::kBleed, -PanelItemArea::kBleed, -PanelItemArea::kBleed,
+                            -PanelItemArea::kBleed);
+  bleed->addWidget(itemArea_);
+  stack->addLayout(bleed);
   stack->addWidget(new PanelDivider(card_));
   buildFooter(stack);
   toast_ = new PanelToastOverlay(this);

@@ -175,8 +175,8 @@ void PanelItemArea::rebuild() {
   content_ = buildContent();
   const qreal limit = maxScrollBodyHeight();
   if (limit < estimatedContentHeight(sectionCounts())) {
-    content_->layout()->setContentsMargins(kScrollPadding, kScrollPadding, kScrollPadding,
-                                           kScrollPadding);
+    content_->layout()->setContentsMargins(kBleed, kBleed + kScrollPadding, kBleed,
+                                           kBleed + kScrollPadding);
     scrollArea_ = new QScrollArea(this);
     scrollArea_->setFrameShape(QFrame::NoFrame);
     scrollArea_->setWidgetResizable(true);
@@ -188,20 +188,20 @@ void PanelItemArea::rebuild() {
     scrollArea_->setWidget(content_);
     // Taking the widget made it fill its background, which would cut through the card.
     content_->setAutoFillBackground(false);
+    // The indicator sits in the card's padding, just beside the tiles, as high as the area the
+    // card gave.
     if (parentWidget()) {
-      scrollIndicator_ = new PanelScrollIndicator(*scrollArea_->verticalScrollBar(), *scrollArea_,
-                                                  *parentWidget(), kScrollPadding);
+      scrollIndicator_ = new PanelScrollIndicator(
+          *scrollArea_->verticalScrollBar(), *scrollArea_, *parentWidget(), kScrollPadding,
+          QMargins(0, kBleed, kBleed - kScrollPadding, kBleed));
     }
-    scrollArea_->setFixedHeight(static_cast<int>(limit));
-    // The scroll view reaches 4 beyond the item area on both sides, so the tiles keep their
-    // places and the indicator sits in the card's padding.
-    layout()->setContentsMargins(-kScrollPadding, 0, -kScrollPadding, 0);
+    scrollArea_->setFixedHeight(static_cast<int>(limit) + 2 * kBleed);
     layout()->addWidget(scrollArea_);
     // A layout shows new children only once the event loop runs; the panel measures them now.
     scrollArea_->show();
   } else {
-    content_->layout()->setContentsMargins(0, kPlainPadding, 0, kPlainPadding);
-    layout()->setContentsMargins(0, 0, 0, 0);
+    content_->layout()->setContentsMargins(kBleed, kBleed + kPlainPadding, kBleed,
+                                           kBleed + kPlainPadding);
     layout()->addWidget(content_);
     content_->show();
   }

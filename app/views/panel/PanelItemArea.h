@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/views/panel/PanelScrollIndicator.h"
+#include "app/views/tiles/ItemTileButton.h"
 #include "app/views/tiles/ItemTileCallbacks.h"
 #include "core/model/MenuBarAppItem.h"
 #include "core/model/PanelDensityMode.h"
@@ -17,7 +18,6 @@ namespace pellora {
 
 class ControlCenterViewModel;
 class FlexibleGridLayout;
-class ItemTileButton;
 class PanelHoverState;
 
 // The item area of the panel: the grids of the current density, the empty state, the pinned
@@ -37,6 +37,10 @@ class PanelItemArea final : public QWidget {
     bool isDrawerOpen = false;
   };
 
+  // The area reaches this far beyond the place the card gives it on every side, and keeps its
+  // sections that far inside: a hovered tile at its edge grows into that margin rather than
+  // being cut off by the area.
+  static constexpr int kBleed = ItemTileButton::kOverflow;
   static constexpr int kColumnsMini = 6;
   static constexpr int kColumns = 5;
   static constexpr qreal kColumnSpacing = 6;

@@ -11,8 +11,8 @@
 namespace pellora {
 
 PanelScrollIndicator::PanelScrollIndicator(const QScrollBar& bar, QWidget& scrollView,
-                                           QWidget& overlay, int strip)
-    : QWidget(&overlay), bar_(bar), scrollView_(scrollView), strip_(strip) {
+                                           QWidget& overlay, int strip, QMargins inset)
+    : QWidget(&overlay), bar_(bar), scrollView_(scrollView), strip_(strip), inset_(inset) {
   setAttribute(Qt::WA_TransparentForMouseEvents);
   setAttribute(Qt::WA_TranslucentBackground);
   for (QWidget* moving = &scrollView; moving && moving != &overlay;
@@ -25,9 +25,10 @@ PanelScrollIndicator::PanelScrollIndicator(const QScrollBar& bar, QWidget& scrol
 }
 
 void PanelScrollIndicator::follow() {
-  const QPoint topRight =
-      scrollView_.mapTo(parentWidget(), QPoint(scrollView_.width() - strip_, 0));
-  setGeometry(topRight.x(), topRight.y(), strip_, scrollView_.height());
+  const QRect track = scrollView_.rect() - inset_;
+  const QPoint topLeft =
+      scrollView_.mapTo(parentWidget(), QPoint(track.right() + 1 - strip_, track.top()));
+  setGeometry(topLeft.x(), topLeft.y(), strip_, track.height());
   setVisible(scrollView_.isVisibleTo(parentWidget()));
   raise();
 }

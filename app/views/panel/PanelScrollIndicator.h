@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMargins>
 #include <QRectF>
 #include <QWidget>
 
@@ -18,8 +19,10 @@ class PanelScrollIndicator final : public QWidget {
   static constexpr qreal kMinimumLength = 24;
   static constexpr qreal kOpacity = 0.3;
 
-  // Lies on `overlay` over the right `strip` of `scrollView`, following it as it moves.
-  PanelScrollIndicator(const QScrollBar& bar, QWidget& scrollView, QWidget& overlay, int strip);
+  // Lies on `overlay` over the right `strip` of `scrollView` less `inset`, following it as it
+  // moves.
+  PanelScrollIndicator(const QScrollBar& bar, QWidget& scrollView, QWidget& overlay, int strip,
+                       QMargins inset = {});
 
   // Where the capsule is drawn, in this widget's coordinates; empty when nothing scrolls.
   QRectF knobRect() const;
@@ -34,6 +37,7 @@ class PanelScrollIndicator final : public QWidget {
   const QScrollBar& bar_;
   QWidget& scrollView_;
   int strip_;
+  QMargins inset_;
 };
 
 }  // namespace pellora

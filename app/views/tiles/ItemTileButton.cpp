@@ -1,6 +1,7 @@
 #include "app/views/tiles/ItemTileButton.h"
 
 #include <QContextMenuEvent>
+#include <QDynamicPropertyChangeEvent>
 #include <QEnterEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -46,8 +47,32 @@ void ItemTileButton::setIsHovered(bool hovered) {
     return;
   }
   isHovered_ = hovered;
+  if (hovered) {
+    raise();
+  }
+  applyMask();
   hoverChanged();
   update();
+}
+
+// At rest the tile keeps to the room its grid leaves it beside its neighbours, so the pointer
+// over their edges is theirs; hovered, it grows over them and is drawn whole, on top.
+void ItemTileButton::applyMask() {
+  const QRegion resting = property(FlexibleGridLayout::kRestingMaskProperty).value<QRegion>();
+  if (isHovered_ || resting.isEmpty()) {
+    clearMask();
+  } else {
+    setMask(resting);
+  }
+}
+
+bool ItemTileButton::event(QEvent* event) {
+  if (event->type() == QEvent::DynamicPropertyChange &&
+      static_cast<QDynamicPropertyChangeEvent*>(event)->propertyName() ==
+          FlexibleGridLayout::kRestingMaskProperty) {
+    applyMask();
+  }
+  return QAbstractButton::event(event);
 }
 
 void ItemTileButton::drawIcon(QPainter& painter, const QRectF& target, qreal opacity) const {

@@ -19,7 +19,8 @@ namespace pellora {
 // A hovered tile grows, rises and casts a deeper shadow beyond its laid-out size. So that none of
 // that is cut off, the widget reaches `kOverflow` beyond the size it asks its layout for on
 // every side (the panel's grid places it so), draws its tile in `contentRect()`, and counts the
-// pointer as over the tile only inside that rectangle.
+// pointer as over the tile only inside that rectangle. Where that margin lies over a neighbour,
+// the tile masks it off while it rests (the grid says where); hovered, it is shown whole, on top.
 class ItemTileButton : public QAbstractButton {
  public:
   static constexpr int kOverflow = 8;
@@ -42,6 +43,7 @@ class ItemTileButton : public QAbstractButton {
   // attention.
   void drawIcon(QPainter& painter, const QRectF& target, qreal opacity) const;
 
+  bool event(QEvent* event) override;
   bool hitButton(const QPoint& position) const override;
   void enterEvent(QEnterEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
@@ -53,6 +55,7 @@ class ItemTileButton : public QAbstractButton {
 
  private:
   void setPointerInside(bool inside);
+  void applyMask();
   static void drawAttentionMark(QPainter& painter, const QRectF& icon);
 
   MenuBarAppItem item_;

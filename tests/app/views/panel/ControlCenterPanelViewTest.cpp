@@ -6,7 +6,10 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
+#include <QWindow>
 
 #include "PanelFixture.h"
 #include "app/viewmodel/PanelHoverState.h"
@@ -450,6 +453,96 @@ TEST_F(ControlCenterPanelViewTest, DensitiesLayOutTheirGridsAtTheirWidths) {
   }
 }
 
+// A hovered tile grows beyond its place; whatever lies at the edge of the item area must still
+// have room to be drawn whole, in the plain area and at either end of the scrolling one.
+TEST_F(ControlCenterPanelViewTest, TilesAtTheEdgesOfTheItemAreaAreNeverCutOff) {
+  struct Case {
+    PanelDensityMode density;
+    int items;
+  };
+  const Case cases[] = {{PanelDensityMode::miniIcons, 12},
+                        {PanelDensityMode::compact, 12},
+                        {PanelDensityMode::standard, 12},
+                        {PanelDensityMode::compact, 40}};
+  for (const Case& c : cases) {
+    auto& vm = sampleModel(c.items);
+    vm.setDensityMode(c.density);
+    auto panel = panelFor(vm);
+    HeadlessRender::prepareShown(*panel, panel->sizeHint());
+    PanelItemArea& area = *panel->itemArea();
+    const auto expectWholeTiles = [&](const char* where, auto&& considered) {
+      for (ItemTileButton* tile : area.tiles()) {
+        if (tile->isVisible() && considered(*tile)) {
+          const QRect shown = tile->visibleRegion().boundingRect();
+          EXPECT_EQ(shown, tile->rect())
+              << tile->item().displayName << " in " << rawValue(c.density) << ", " << where
+              << ": shown from " << shown.x() << "," << shown.y() << " at " << shown.width()
+              << " x " << shown.height();
+        }
+      }
+    };
+    if (!area.isScrolling()) {
+      expectWholeTiles("plain", [](const ItemTileButton&) { return true; });
+      continue;
+    }
+    QScrollBar& bar = *area.scrollArea()->verticalScrollBar();
+    const auto rowAtTop = [&](const ItemTileButton& tile) {
+      return tile.mapTo(area.scrollArea()->viewport(), tile.contentRect().topLeft()).y() <
+             tile.contentRect().height();
+    };
+    expectWholeTiles("scrolled to the top", rowAtTop);
+    bar.setValue(bar.maximum());
+    QApplication::processEvents();
+    const int viewportHeight = area.scrollArea()->viewport()->height();
+    expectWholeTiles("scrolled to the end", [&](const ItemTileButton& tile) {
+      return tile.mapTo(area.scrollArea()->viewport(), tile.contentRect().bottomLeft()).y() >
+             viewportHeight - tile.contentRect().height();
+    });
+  }
+}
+
+// A tile's hover margin lies over its neighbours' edges: a press there, sent to the window as a
+// person's is, goes to the neighbour it is on. (Long titles may make two tiles overlap; a point
+// on both belongs to neither alone and is not tried.)
+TEST_F(ControlCenterPanelViewTest, APressAtATilesEdgeReachesThatTileNotTheNeighbourOverIt) {
+  auto& vm = sampleModel(12);
+  vm.setDensityMode(PanelDensityMode::compact);
+  auto panel = panelFor(vm);
+  HeadlessRender::prepareShown(*panel, panel->sizeHint());
+  QWindow* window = panel->windowHandle();
+  ASSERT_NE(window, nullptr);
+  const auto onTiles = [&](QPoint at) {
+    int count = 0;
+    for (ItemTileButton* tile : panel->itemArea()->tiles()) {
+      count +=
+          QRect(tile->mapTo(panel.get(), tile->contentRect().topLeft()), tile->contentRect().size())
+              .contains(at);
+    }
+    return count;
+  };
+  int tried = 0;
+  for (ItemTileButton* tile : panel->itemArea()->tiles()) {
+    const QRect content = tile->contentRect();
+    const QPoint edges[] = {{content.right() - 1, content.center().y()},
+                            {content.left() + 1, content.center().y()},
+                            {content.center().x(), content.bottom() - 1},
+                            {content.center().x(), content.top() + 1}};
+    for (const QPoint& edge : edges) {
+      const QPoint at = tile->mapTo(panel.get(), edge);
+      if (onTiles(at) > 1) {
+        continue;
+      }
+      ++tried;
+      QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, at);
+      EXPECT_TRUE(tile->isDown()) << tile->item().displayName << " pressed at " << edge.x() << ","
+                                  << edge.y();
+      // Let go outside every tile, so the press clicks nothing.
+      QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, QPoint(1, 1));
+    }
+  }
+  EXPECT_GT(tried, 30) << "most edges lie on one tile only";
+}
+
 TEST_F(ControlCenterPanelViewTest, BannersShowExactlyUnderTheirConditions) {
   struct Case {
     bool fromApplications;
@@ -559,7 +652,9 @@ TEST_F(ControlCenterPanelViewTest, ManyItemsScrollWithinTheLimit) {
   auto& vm = sampleModel(100);
   auto panel = panelFor(vm);
   EXPECT_TRUE(panel->itemArea()->isScrolling());
-  EXPECT_EQ(panel->itemArea()->height(), PanelItemArea::maxScrollBodyHeight());
+  // The card gives the area the limit; the area reaches its bleed beyond that on both sides.
+  EXPECT_EQ(panel->itemArea()->height() - 2 * PanelItemArea::kBleed,
+            PanelItemArea::maxScrollBodyHeight());
 }
 
 TEST_F(ControlCenterPanelViewTest, ToastShowsOverThePanelAndGoesWithItsMessage) {
