@@ -21,7 +21,8 @@ QtApplicationHost::Views applicationViews(Scheduler& scheduler) {
 }  // namespace
 
 ApplicationGraph::ApplicationGraph(Options options)
-    : ports_(PlatformPorts::Profile::production, scheduler_,
+    : trayMenus_(scheduler_),
+      ports_(PlatformPorts::Profile::production, scheduler_,
              {.trayMenus = &trayMenus_, .bus = options.bus}),
       terminationSignals_(ports_.terminationSignals()),
       host_(applicationViews(scheduler_)) {

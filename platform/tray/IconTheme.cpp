@@ -280,7 +280,10 @@ std::optional<fs::path> IconTheme::find(const std::string& name, int pixels,
   }
   std::error_code error;
   if (name.find('/') != std::string::npos) {
-    return fs::is_regular_file(name, error) ? std::optional<fs::path>(name) : std::nullopt;
+    // A path only when it cannot depend on the folder Pellora happens to run in.
+    const fs::path file(name);
+    return file.is_absolute() && fs::is_regular_file(file, error) ? std::optional<fs::path>(file)
+                                                                  : std::nullopt;
   }
   if (extraFolder && !extraFolder->empty()) {
     if (auto file = existingIcon(*extraFolder, name)) {

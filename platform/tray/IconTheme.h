@@ -27,7 +27,8 @@ class IconTheme {
   // The "pixmaps" folders of the data folders.
   static std::vector<std::filesystem::path> defaultPixmapFolders();
 
-  // The file of the icon `name` nearest `pixels` square. A name with a "/" is a file of its own.
+  // The file of the icon `name` nearest `pixels` square. A name with a "/" is a file of its own,
+  // when it is an absolute path.
   // `extraFolder` (an application's own icons) is searched first, both as a flat folder and as a
   // folder of themes.
   std::optional<std::filesystem::path> find(

@@ -3,24 +3,14 @@
 #include <cstdlib>
 
 #include <QFile>
-#include <QImageReader>
 
 #include "platform/qt/QtApplicationIconSource.h"
+#include "platform/tray/BoundedIconReader.h"
 
 namespace pellora {
 namespace {
 
 namespace fs = std::filesystem;
-
-QImage readIcon(const fs::path& file, int pixels) {
-  QImageReader reader(QFile::decodeName(QByteArray(file.c_str())));
-  reader.setDecideFormatFromContent(true);
-  // Drawings are rendered at the wanted size rather than scaled from their nominal one.
-  if (reader.format() == "svg" || reader.format() == "svgz") {
-    reader.setScaledSize(QSize(pixels, pixels));
-  }
-  return reader.read();
-}
 
 // The item's picture whose side is nearest the wanted one; of two as near, the larger.
 const QImage* nearestPixmap(const std::vector<QImage>& pixmaps, int pixels) {
@@ -144,7 +134,8 @@ std::optional<IconBitmap> TrayApplicationIconSource::drawNamed(
   if (!file) {
     return std::nullopt;
   }
-  return QtApplicationIconSource::rasterizeToCGImage(readIcon(*file, pixels), pixels);
+  return QtApplicationIconSource::rasterizeToCGImage(BoundedIconReader::fromFile(*file, pixels),
+                                                     pixels);
 }
 
 }  // namespace pellora

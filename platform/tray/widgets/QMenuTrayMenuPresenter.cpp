@@ -6,21 +6,15 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QPixmap>
+#include <QStyle>
 
+#include <cmath>
+
+#include "platform/tray/BoundedIconReader.h"
 #include "platform/tray/DBusMenuDecoding.h"
 
 namespace pellora {
 namespace {
-
-QIcon iconOf(const DBusMenuItem& item) {
-  if (!item.iconData.isEmpty()) {
-    QPixmap pixmap;
-    if (pixmap.loadFromData(item.iconData, "PNG")) {
-      return QIcon(pixmap);
-    }
-  }
-  return item.iconName.isEmpty() ? QIcon() : QIcon::fromTheme(item.iconName);
-}
 
 // "Control" + "S" -> Ctrl+S: the protocol's modifier names are the toolkit's portable ones
 // but for Control and Super.
@@ -47,6 +41,8 @@ QMenuTrayMenuPresenter::~QMenuTrayMenuPresenter() {
 
 void QMenuTrayMenuPresenter::fill(QMenu& menu, const DBusMenuItem& item, DBusMenuClient& client) {
   QPointer<DBusMenuClient> owner(&client);
+  const int iconPixels = static_cast<int>(
+      std::ceil(menu.style()->pixelMetric(QStyle::PM_SmallIconSize) * menu.devicePixelRatioF()));
   for (const DBusMenuItem& child : item.children) {
     if (!child.visible) {
       continue;
@@ -58,24 +54,25 @@ void QMenuTrayMenuPresenter::fill(QMenu& menu, const DBusMenuItem& item, DBusMen
     const QString text = DBusMenuDecoding::actionText(child.label);
     QAction* action = nullptr;
     if (child.hasSubmenu) {
-      QMenu* submenu = menu.addMenu(iconOf(child), text);
+      QMenu* submenu = menu.addMenu(text);
       action = submenu->menuAction();
       const int id = child.id;
-      QObject::connect(submenu, &QMenu::aboutToShow, submenu, [submenu, owner, id] {
+      // The submenu goes before the presenter does: it is part of the open menu.
+      QObject::connect(submenu, &QMenu::aboutToShow, submenu, [this, submenu, owner, id] {
         if (!owner) {
           return;
         }
-        owner->prepare(
-            id, [submenu = QPointer<QMenu>(submenu), owner](std::optional<DBusMenuItem> layout) {
-              if (submenu && owner && layout) {
-                submenu->clear();
-                fill(*submenu, *layout, *owner);
-              }
-            });
+        owner->prepare(id, [this, submenu = QPointer<QMenu>(submenu),
+                            owner](std::optional<DBusMenuItem> layout) {
+          if (submenu && owner && layout) {
+            submenu->clear();
+            fill(*submenu, *layout, *owner);
+          }
+        });
       });
       fill(*submenu, child, client);
     } else {
-      action = menu.addAction(iconOf(child), text);
+      action = menu.addAction(text);
       action->setShortcut(shortcutOf(child));
       const int id = child.id;
       QObject::connect(action, &QAction::triggered, action, [owner, id] {
@@ -84,6 +81,7 @@ void QMenuTrayMenuPresenter::fill(QMenu& menu, const DBusMenuItem& item, DBusMen
         }
       });
     }
+    showIcon(*action, child, iconPixels);
     action->setEnabled(child.enabled);
     if (child.toggle != DBusMenuItem::Toggle::none) {
       action->setCheckable(true);
@@ -94,6 +92,32 @@ void QMenuTrayMenuPresenter::fill(QMenu& menu, const DBusMenuItem& item, DBusMen
       }
     }
   }
+}
+
+void QMenuTrayMenuPresenter::showIcon(QAction& action, const DBusMenuItem& item, int pixels) {
+  if (!item.iconName.isEmpty()) {
+    action.setIcon(QIcon::fromTheme(item.iconName));
+  }
+  if (item.iconData.isEmpty()) {
+    return;
+  }
+  // Decoding may take long and much memory (the data is the exporter's); the action may be gone
+  // by the time the picture is ready.
+  Scheduler* scheduler = &scheduler_;
+  scheduler->postBackground(
+      QualityOfService::userInitiated,
+      [scheduler, target = QPointer<QAction>(&action), data = item.iconData, pixels]() mutable {
+        QImage image = BoundedIconReader::fromBytes(data, pixels);
+        if (image.isNull()) {
+          return;
+        }
+        // Only moved here: the pointer is read on the main queue alone.
+        scheduler->post([target = std::move(target), image = std::move(image)] {
+          if (target) {
+            target->setIcon(QIcon(QPixmap::fromImage(image)));
+          }
+        });
+      });
 }
 
 void QMenuTrayMenuPresenter::popUp(DBusMenuClient& client, const DBusMenuItem& root, QPoint at) {

@@ -8,6 +8,7 @@
 #include <QImage>
 
 #include "TrayBusFixture.h"
+#include "platform/tray/BoundedIconReader.h"
 #include "platform/tray/TrayApplicationIconSource.h"
 
 namespace pellora::testing {
@@ -49,6 +50,7 @@ class TrayApplicationIconSourceTest : public TrayBusFixture {
     writeSquare(data_ / "own-theme/hicolor/22x22/apps/deep-icon.png", 22, kYellow);
     writeSquare(data_ / "own-theme/hicolor/96x96/apps/deep-icon.png", 96, kGreen);
     writeSquare(data_ / "loose/anywhere.png", 30, kYellow);
+    writeSquare(data_ / "loose/huge.png", BoundedIconReader::kMaximumSide + 1, kYellow);
     // A drawing fits any size, so it wins over a small picture of the same icon.
     writeSquare(data_ / "own-theme/hicolor/16x16/apps/vector-icon.png", 16, kRed);
     writeFile(data_ / "own-theme/hicolor/scalable/apps/vector-icon.svg",
@@ -226,6 +228,10 @@ INSTANTIATE_TEST_SUITE_P(
             kBlue},
         FallbackCase{
             "IconNameAsAFile", nullptr, {"--icon-name", "$DATA/loose/anywhere.png"}, kYellow},
+        FallbackCase{"IconNameAsAFileTooLargeToReadGivesThePixmap",
+                     nullptr,
+                     {"--icon-name", "$DATA/loose/huge.png", "--pixmap", "sizes"},
+                     kGreen},
         FallbackCase{"PixmapNearestInSize",
                      nullptr,
                      {"--icon-name", "not-installed", "--pixmap", "sizes"},

@@ -2,9 +2,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
+#include <QImage>
 #include <QMenu>
+#include <QStyle>
 
+#include "platform/tray/BoundedIconReader.h"
 #include "platform/tray/widgets/QMenuTrayMenuPresenter.h"
+#include "support/VirtualTimeScheduler.h"
 
 namespace pellora {
 namespace {
@@ -19,6 +24,11 @@ class QMenuTrayMenuPresenterTest : public ::testing::Test {
       new QApplication(argc, argv);
     }
   }
+
+  VirtualTimeScheduler scheduler;
+  QMenuTrayMenuPresenter presenter{scheduler};
+  QDBusConnection none{QStringLiteral("none")};
+  DBusMenuClient client{none, QStringLiteral(":1.1"), QStringLiteral("/Menu")};
 };
 
 DBusMenuItem entry(int id, const char* label) {
@@ -45,10 +55,8 @@ TEST_F(QMenuTrayMenuPresenterTest, EntriesBecomeActionsWithAccessKeysChecksSepar
   more.children = {entry(6, "_Quit")};
   root.children = {toggle, separator, disabled, hidden, more};
 
-  QDBusConnection none(QStringLiteral("none"));
-  DBusMenuClient client(none, QStringLiteral(":1.1"), QStringLiteral("/Menu"));
   QMenu menu;
-  QMenuTrayMenuPresenter::fill(menu, root, client);
+  presenter.fill(menu, root, client);
 
   const auto actions = menu.actions();
   ASSERT_EQ(actions.size(), 4);
@@ -63,6 +71,62 @@ TEST_F(QMenuTrayMenuPresenterTest, EntriesBecomeActionsWithAccessKeysChecksSepar
   EXPECT_EQ(actions[3]->text(), QStringLiteral("&More"));
   ASSERT_EQ(actions[3]->menu()->actions().size(), 1);
   EXPECT_EQ(actions[3]->menu()->actions()[0]->text(), QStringLiteral("&Quit"));
+}
+
+QByteArray png(int side) {
+  QImage image(side, side, QImage::Format_ARGB32);
+  image.fill(Qt::blue);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return bytes;
+}
+
+// An exporter's PNG data may be huge; it is decoded on the pool, at the menu's icon size, and
+// not at all beyond the reader's bounds.
+TEST_F(QMenuTrayMenuPresenterTest, EntryIconsAreDecodedOnThePoolAtTheMenusIconSize) {
+  DBusMenuItem root;
+  DBusMenuItem small = entry(1, "Small");
+  small.iconData = png(256);
+  DBusMenuItem huge = entry(2, "Huge");
+  huge.iconData = png(BoundedIconReader::kMaximumSide + 1);
+  DBusMenuItem broken = entry(3, "Broken");
+  broken.iconData = "not a picture";
+  DBusMenuItem more = entry(4, "More");
+  more.hasSubmenu = true;
+  more.iconData = png(64);
+  more.children = {entry(5, "Inside")};
+  root.children = {small, huge, broken, more};
+  QMenu menu;
+  presenter.fill(menu, root, client);
+  const auto actions = menu.actions();
+  ASSERT_EQ(actions.size(), 4);
+  for (const QAction* action : actions) {
+    EXPECT_TRUE(action->icon().isNull()) << "nothing decoded while filling";
+  }
+
+  scheduler.runUntilIdle();
+
+  const int side = menu.style()->pixelMetric(QStyle::PM_SmallIconSize);
+  ASSERT_FALSE(actions[0]->icon().isNull());
+  EXPECT_EQ(actions[0]->icon().availableSizes(), QList<QSize>{QSize(side, side)});
+  EXPECT_TRUE(actions[1]->icon().isNull());
+  EXPECT_TRUE(actions[2]->icon().isNull());
+  EXPECT_FALSE(actions[3]->icon().isNull()) << "a submenu's entry too";
+}
+
+TEST_F(QMenuTrayMenuPresenterTest, AnIconReadyAfterItsMenuWentIsDropped) {
+  DBusMenuItem root;
+  DBusMenuItem small = entry(1, "Small");
+  small.iconData = png(32);
+  root.children = {small};
+  {
+    QMenu menu;
+    presenter.fill(menu, root, client);
+  }
+  EXPECT_EQ(scheduler.runBackgroundTasks(), 1U) << "decoded";
+  EXPECT_EQ(scheduler.runReady(), 1U) << "and handed to an action that is gone";
 }
 
 }  // namespace
