@@ -136,6 +136,11 @@ void StatusNotifierWatcher::confirm(const QDBusMessage& call, const TrayItemAddr
                          QStringLiteral("Too many items served by ") + address.service));
                      return;
                    }
+                   if (items_.size() >= std::size_t{maximumItems}) {
+                     connection_.send(call.createErrorReply(QDBusError::LimitsExceeded,
+                                                            QStringLiteral("Too many tray items")));
+                     return;
+                   }
                    items_.push_back(address);
                    connection_.send(call.createReply());
                    Q_EMIT StatusNotifierItemRegistered(address.watcherEntry());

@@ -18,7 +18,8 @@ namespace pellora {
 // repeated registrations, and one item registered under its unique and its well-known name,
 // count once; an item or host is dropped when its connection leaves the bus. Registrations naming
 // the bus itself or this watcher's connection are refused, and one connection serves at most
-// `maximumItemsPerConnection` items.
+// `maximumItemsPerConnection` items, the whole session at most `maximumItems`: with each item's
+// pictures and texts bounded, so is all the host keeps for them.
 //
 // Threading: the thread of the connection's Qt event loop (the main thread). Registration
 // calls are answered once the bus has said who owns the name, without blocking; the watcher
@@ -35,6 +36,7 @@ class StatusNotifierWatcher final : public QObject, protected QDBusContext {
   static constexpr const char* objectPath = "/StatusNotifierWatcher";
   static constexpr int version = 0;
   static constexpr int maximumItemsPerConnection = 64;
+  static constexpr int maximumItems = 512;
 
   explicit StatusNotifierWatcher(QDBusConnection connection, QObject* parent = nullptr);
   ~StatusNotifierWatcher() override;

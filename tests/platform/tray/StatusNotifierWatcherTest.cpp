@@ -73,6 +73,21 @@ TEST_F(StatusNotifierWatcherTest, OneConnectionServesABoundedNumberOfItems) {
   EXPECT_EQ(registeredItems(modest).size(), limit + 1);
 }
 
+TEST_F(StatusNotifierWatcherTest, TheSessionHasABoundedNumberOfItemsWhoeverServesThem) {
+  const int perConnection = StatusNotifierWatcher::maximumItemsPerConnection;
+  const int connections = StatusNotifierWatcher::maximumItems / perConnection + 1;
+  int refused = 0;
+  for (int connection = 0; connection < connections; ++connection) {
+    QDBusConnection many = client(QStringLiteral("-many-%1").arg(connection));
+    for (int index = 0; index < perConnection; ++index) {
+      refused += registerItem(many, QStringLiteral("/item/%1").arg(index)).isError() ? 1 : 0;
+    }
+  }
+  EXPECT_EQ(refused, connections * perConnection - StatusNotifierWatcher::maximumItems);
+  QDBusConnection observer = client(QStringLiteral("-observer"));
+  EXPECT_EQ(registeredItems(observer).size(), StatusNotifierWatcher::maximumItems);
+}
+
 TEST_F(StatusNotifierWatcherTest, AnItemThatNeverAnswersIsDroppedFromTheList) {
   source_->setFirstRetryDelay(20);
   QDBusConnection observer = client(QStringLiteral("-observer"));
