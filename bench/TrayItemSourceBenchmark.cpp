@@ -220,7 +220,9 @@ void BM_SignalFlood(benchmark::State& state, const char* signalName) {
     testing::ChildProcess flooder(PELLORA_BENCH_TRAY_ITEMS_HELPER,
                                   std::vector<std::string>{"1", signalName},
                                   std::vector<std::string>{shared.bus.environmentEntry()});
-    runUntil([&] { return shared.watcher.snapshot()->size() == kItemCount + 1; });
+    // A flooding item may answer its reads too late to be listed: the figures then say so.
+    const bool listed =
+        runUntil([&] { return shared.watcher.snapshot()->size() == kItemCount + 1; });
     const long residentBefore = residentKiB();
     const double cpuBefore = cpuSeconds();
     QElapsedTimer wall;
@@ -236,6 +238,7 @@ void BM_SignalFlood(benchmark::State& state, const char* signalName) {
         100 * (cpuSeconds() - cpuBefore) / (static_cast<double>(wall.elapsed()) / 1000);
     state.counters["residentGrowthKiB"] = static_cast<double>(residentKiB() - residentBefore);
     state.counters["registrationMs"] = registration;
+    state.counters["flooderListed"] = listed ? 1 : 0;
   }
   runUntil([&] { return shared.watcher.snapshot()->size() == kItemCount; });
 }

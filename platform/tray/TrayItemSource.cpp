@@ -26,9 +26,6 @@ const QString kPropertiesInterface = QStringLiteral("org.freedesktop.DBus.Proper
 const QString kBusService = QStringLiteral("org.freedesktop.DBus");
 const QString kBusPath = QStringLiteral("/org/freedesktop/DBus");
 
-// Signals after which every property is read again.
-constexpr const char* kRereadSignals[] = {"NewIcon",    "NewAttentionIcon", "NewOverlayIcon",
-                                          "NewToolTip", "NewMenu",          "NewIconThemePath"};
 // Properties read one by one when an item cannot answer GetAll.
 constexpr const char* kPropertyNames[] = {"Id",
                                           "Title",
@@ -66,6 +63,10 @@ struct TrayItemSource::Record {
   qint64 lastReadStarted = -minimumRereadMilliseconds;
   // First reads that failed in a row.
   int failedReads = 0;
+  // The signals of the current second, and whether they are heard at all.
+  qint64 signalSecondStarted = 0;
+  int signalsThisSecond = 0;
+  bool heard = true;
 };
 
 TrayItemSource::TrayItemSource(QDBusConnection connection, Role role, QObject* parent)
@@ -96,7 +97,6 @@ void TrayItemSource::start() {
   if (!connection_.isConnected()) {
     return;
   }
-  subscribeToItemSignals();
   if (role_ == Role::host) {
     hostName_ = QStringLiteral("org.kde.StatusNotifierHost-%1-%2")
                     .arg(getpid())
@@ -106,16 +106,15 @@ void TrayItemSource::start() {
   joinWatcher();
 }
 
-void TrayItemSource::subscribeToItemSignals() {
-  // One subscription per signal for every item: the sender tells which item changed.
-  const char* names[] = {"NewTitle", "NewStatus", "XAyatanaNewLabel"};
-  for (const char* name : names) {
-    connection_.connect(QString(), QString(), kItemInterface, QString::fromLatin1(name), this,
+void TrayItemSource::listenTo(const TrayItemAddress& address, bool listen) {
+  // One rule naming the item's connection and path, for every signal of its interface: the bus
+  // sends this process only the signals of the items it hears.
+  if (listen) {
+    connection_.connect(address.service, address.path, kItemInterface, QString(), this,
                         SLOT(itemSignal(QDBusMessage)));
-  }
-  for (const char* name : kRereadSignals) {
-    connection_.connect(QString(), QString(), kItemInterface, QString::fromLatin1(name), this,
-                        SLOT(itemSignal(QDBusMessage)));
+  } else {
+    connection_.disconnect(address.service, address.path, kItemInterface, QString(), this,
+                           SLOT(itemSignal(QDBusMessage)));
   }
 }
 
@@ -273,6 +272,7 @@ void TrayItemSource::trackResolved(const QString& entry, const TrayItemAddress& 
   record->sequence = nextSequence_++;
   records_.emplace(key, std::move(record));
   order_.push_back(key);
+  listenTo(address, true);
   if (!ownerWatcher_.watchedServices().contains(address.service)) {
     ownerWatcher_.addWatchedService(address.service);
   }
@@ -464,6 +464,9 @@ void TrayItemSource::itemSignal(const QDBusMessage& message) {
   if (record == records_.end()) {
     return;
   }
+  if (!withinSignalBudget(key)) {
+    return;
+  }
   const QString name = message.member();
   const QVariantList arguments = message.arguments();
   if (!record->second->hasProperties) {
@@ -475,8 +478,38 @@ void TrayItemSource::itemSignal(const QDBusMessage& message) {
   } else if (name == QLatin1String("XAyatanaNewLabel") && !arguments.isEmpty()) {
     applyProperty(*record->second, QStringLiteral("XAyatanaLabel"), arguments.front());
   } else {
+    // NewIcon, NewAttentionIcon, NewOverlayIcon, NewToolTip, NewMenu, NewIconThemePath.
     requestRead(key, Read::all);
   }
+}
+
+bool TrayItemSource::withinSignalBudget(const QString& key) {
+  Record& record = *records_.at(key);
+  if (!record.heard) {
+    // Sent before the bus heard that this process stopped listening.
+    return false;
+  }
+  const qint64 now = clock_.elapsed();
+  if (now - record.signalSecondStarted >= 1000) {
+    record.signalSecondStarted = now;
+    record.signalsThisSecond = 0;
+  }
+  if (++record.signalsThisSecond <= maximumSignalsPerSecond) {
+    return true;
+  }
+  record.heard = false;
+  listenTo(record.item.address, false);
+  QTimer::singleShot(floodPauseMilliseconds, this, [this, key] {
+    const auto paused = records_.find(key);
+    if (paused == records_.end() || paused->second->heard) {
+      return;
+    }
+    paused->second->heard = true;
+    paused->second->signalsThisSecond = 0;
+    listenTo(paused->second->item.address, true);
+    requestRead(key, Read::all);
+  });
+  return false;
 }
 
 void TrayItemSource::ownerLeft(const QString& owner) {
@@ -500,6 +533,9 @@ void TrayItemSource::forget(const QString& key) {
     return;
   }
   const bool wasListed = isListed(*record->second);
+  if (record->second->heard) {
+    listenTo(record->second->item.address, false);
+  }
   records_.erase(record);
   order_.erase(std::remove(order_.begin(), order_.end(), key), order_.end());
   if (wasListed) {

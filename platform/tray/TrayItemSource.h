@@ -25,7 +25,8 @@ class StatusNotifierWatcher;
 // list, each item's change signals and item connections leaving the bus. Every read of an item is
 // asynchronous with a time limit, so a slow or hung item delays only itself. An item is listed
 // once its properties and its owner process are known; items of this process (its own tray icon)
-// never are.
+// never are. An item that floods the bus with change signals is not heard for a while
+// (`maximumSignalsPerSecond`).
 //
 // Threading: construct, start and destroy on the main thread, whose Qt event loop delivers
 // the bus traffic. `snapshot` and the item calls (`activate`, ...) may be used from any thread.
@@ -41,6 +42,12 @@ class TrayItemSource final : public QObject {
   // the item counts as never answering.
   static constexpr int firstRetryMilliseconds = 1000;
   static constexpr int retries = 4;
+  // An item sending more change signals than this within a second is no longer heard for
+  // `floodPauseMilliseconds`: its signals stop reaching this process at the bus, and it is read
+  // once afterwards. Every signal still costs the process that receives it, so a flood would
+  // otherwise hold up the whole bus connection, the watcher's answers with it.
+  static constexpr int maximumSignalsPerSecond = 50;
+  static constexpr int floodPauseMilliseconds = 2000;
   using Snapshot = std::shared_ptr<const std::vector<TrayItem>>;
 
   // What the source is to the other programs on the bus.
@@ -109,7 +116,10 @@ class TrayItemSource final : public QObject {
   void registerHost();
   // Subscribes to (or leaves) the item signals of a watcher of another process.
   void followForeignWatcher(bool follow);
-  void subscribeToItemSignals();
+  // Hears (or stops hearing) the change signals of one item.
+  void listenTo(const TrayItemAddress& address, bool listen);
+  // Counts a signal of `key`; false when the item sends too many and is not heard for a while.
+  bool withinSignalBudget(const QString& key);
   void track(const QString& entry, const TrayItemAddress& address);
   void trackResolved(const QString& entry, const TrayItemAddress& address);
   void readOwnerProcess(const QString& key);
