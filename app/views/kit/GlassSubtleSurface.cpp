@@ -78,14 +78,25 @@ void GlassSubtleSurface::paint(QPainter& painter, const QPainterPath& shape, Col
 
 void GlassSubtleSurface::paint(QPainter& painter, const QPainterPath& shape, qreal hover,
                                bool isEmphasized) {
+  paint(painter, shape, hover, isEmphasized ? qreal(1) : qreal(0));
+}
+
+void GlassSubtleSurface::paint(QPainter& painter, const QPainterPath& shape, qreal hover,
+                               qreal emphasis) {
   const ColorScheme scheme = Appearance::colorScheme();
   const QColor accent = Appearance::accentColor();
-  const qreal amount = std::clamp<qreal>(hover, 0, 1);
-  paintColours(painter, shape,
-               blend(fill(scheme, accent, false, isEmphasized),
-                     fill(scheme, accent, true, isEmphasized), amount),
-               blend(border(scheme, accent, false, isEmphasized),
-                     border(scheme, accent, true, isEmphasized), amount));
+  const qreal hovered = std::clamp<qreal>(hover, 0, 1);
+  const qreal emphasised = std::clamp<qreal>(emphasis, 0, 1);
+  const auto look = [&](const auto& colour) {
+    return blend(blend(colour(false, false), colour(true, false), hovered),
+                 blend(colour(false, true), colour(true, true), hovered), emphasised);
+  };
+  paintColours(painter, shape, look([&](bool isHovered, bool isEmphasized) {
+                 return fill(scheme, accent, isHovered, isEmphasized);
+               }),
+               look([&](bool isHovered, bool isEmphasized) {
+                 return border(scheme, accent, isHovered, isEmphasized);
+               }));
 }
 
 void GlassSubtleSurface::paint(QPainter& painter, const QPainterPath& shape, bool isHovered,

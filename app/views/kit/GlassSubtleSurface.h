@@ -28,6 +28,9 @@ class GlassSubtleSurface {
   // In the current appearance, part way into the hover: `hover` 0 is resting, 1 hovered, and
   // the colours between blend the two, for a surface whose hover animates.
   static void paint(QPainter& painter, const QPainterPath& shape, qreal hover, bool isEmphasized);
+  // The same part way into the emphasis too (0 plain, 1 emphasised), for a surface whose
+  // emphasis animates.
+  static void paint(QPainter& painter, const QPainterPath& shape, qreal hover, qreal emphasis);
 };
 
 }  // namespace pellora

@@ -14,6 +14,7 @@
 #include "app/views/kit/PaintTarget.h"
 #include "app/views/kit/ViewFonts.h"
 #include "app/views/motion/AnimatedValue.h"
+#include "app/views/motion/FadeIn.h"
 #include "app/views/panel/OneLineText.h"
 #include "app/views/panel/PanelBackdropModifier.h"
 #include "app/views/panel/PanelBanner.h"
@@ -56,6 +57,9 @@ constexpr qreal kInstallSymbolPoints = 12.5;
 constexpr qreal kAccessibilitySymbolPoints = 12;
 constexpr int kToastBottomMargin = 58;
 const Transition kTitleTransition = Transition::easeOut(0.12);
+const Transition kSearchToggleTransition = Transition::spring(0.24, 0.84);
+const Transition kSearchFieldTransition = Transition::easeOut(0.15);
+const Transition kDensityTransition = Transition::easeOut(0.16);
 
 // The card: the backdrop in a rounded rectangle behind the panel's stack.
 class PanelCard final : public QWidget {
@@ -193,6 +197,7 @@ void ControlCenterPanelView::buildHeader(QVBoxLayout* stack) {
                                         .side = kControlSide,
                                         .symbolPoints = kControlSymbolPoints};
   searchToggle_ = new PanelControlButton("search", circle, card_);
+  searchToggle_->setEmphasisTransition(kSearchToggleTransition);
   densityButton_ = new PanelControlButton("density", circle, card_);
   tuckToggle_ = new PanelControlButton("tuck",
                                        {.shape = PanelControlButton::Shape::capsule,
@@ -272,6 +277,9 @@ void ControlCenterPanelView::viewModelChanged(ViewModelProperty property) {
       Property::isTrayWatcherSquatted,  Property::isTemporarilyExpanded};
   if (std::find(std::begin(kContent), std::end(kContent), property) != std::end(kContent)) {
     refreshAll();
+    if (property == Property::densityMode) {
+      FadeIn::start(*itemArea_, kDensityTransition);
+    }
   } else if (property == Property::searchText) {
     refreshSearchField();
     itemArea_->rebuild();
@@ -360,6 +368,7 @@ void ControlCenterPanelView::refreshSearchField() {
   if (appearing) {
     // Whoever opens the search means to type into it.
     searchField_->lineEdit()->setFocus(Qt::OtherFocusReason);
+    FadeIn::start(*searchField_, kSearchFieldTransition);
   }
   searchField_->setPlaceholder(text(viewModel_.L().searchPlaceholder()));
   searchField_->setText(viewModel_.searchText());

@@ -63,7 +63,17 @@ void PanelControlButton::setSurface(bool isHovered, bool isEmphasized) {
   isHovered_ = isHovered;
   isEmphasized_ = isEmphasized;
   hover_.animateTo(isHovered ? 1 : 0, kHoverTransition, this, [this] { update(); });
+  if (emphasisTransition_) {
+    emphasis_.animateTo(isEmphasized ? 1 : 0, *emphasisTransition_, this, [this] { update(); });
+  }
   update();
+}
+
+qreal PanelControlButton::surfaceEmphasis() const {
+  if (emphasisTransition_) {
+    return emphasis_.value();
+  }
+  return isEmphasized_ ? 1 : 0;
 }
 
 qreal PanelControlButton::labelWidth() const {
@@ -111,7 +121,7 @@ void PanelControlButton::paintEvent(QPaintEvent*) {
       const qreal radius = surface.height() / 2;
       shape.addRoundedRect(surface, radius, radius);
     }
-    GlassSubtleSurface::paint(p, shape, hover_.value(), isEmphasized_);
+    GlassSubtleSurface::paint(p, shape, hover_.value(), surfaceEmphasis());
     drawLabel(p);
   });
 }

@@ -45,6 +45,10 @@ class PanelControlButton final : public QAbstractButton {
   // How far the surface is into its hover look, 0 to 1, as it is drawn now.
   qreal surfaceHover() const { return hover_.value(); }
   bool isSurfaceEmphasized() const { return isEmphasized_; }
+  // How far the surface is into its emphasised look, 0 to 1, as it is drawn now.
+  qreal surfaceEmphasis() const;
+  // Changes of the emphasis move with `transition` from now on; by default they are at once.
+  void setEmphasisTransition(const Transition& transition) { emphasisTransition_ = transition; }
   QString title() const { return title_; }
   // The drawn glass shape in widget coordinates.
   QRectF surfaceRect() const;
@@ -74,6 +78,8 @@ class PanelControlButton final : public QAbstractButton {
   bool isHovered_ = false;
   bool isEmphasized_ = false;
   AnimatedValue hover_{0};
+  std::optional<Transition> emphasisTransition_;
+  AnimatedValue emphasis_{0};
   TactilePillButtonStyle* style_;
 };
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "app/viewmodel/ControlCenterViewModel.h"
 #include "app/viewmodel/PanelHoverState.h"
@@ -15,6 +16,7 @@
 #include "app/views/kit/FlexibleGridLayout.h"
 #include "app/views/kit/SymbolLabel.h"
 #include "app/views/kit/ViewFonts.h"
+#include "app/views/motion/FadeIn.h"
 #include "app/views/panel/OneLineText.h"
 #include "app/views/panel/PanelTextButton.h"
 #include "app/views/tiles/CircleTileButtonView.h"
@@ -49,6 +51,7 @@ constexpr qreal kDrawerTitlePoints = 10;
 constexpr qreal kTertiaryOpacity = 0.26;
 constexpr int kPlainPadding = 2;
 constexpr int kScrollPadding = 4;
+const Transition kDrawerTransition = Transition::spring(0.26, 0.84);
 
 // The height estimate of the sections.
 constexpr qreal kMiniTile = 44;
@@ -204,6 +207,11 @@ void PanelItemArea::rebuild() {
                                            kBleed + kPlainPadding);
     layout()->addWidget(content_);
     content_->show();
+  }
+  wasDrawerOpen_ = showsInactiveDrawer() && viewModel_.showInactiveDrawer();
+  // Shown now, the drawer's tiles can fade in as it opens.
+  for (ItemTileButton* tile : std::exchange(openingDrawerTiles_, {})) {
+    FadeIn::start(*tile, kDrawerTransition);
   }
   updateGeometry();
 }
@@ -369,6 +377,9 @@ void PanelItemArea::addInactiveDrawer(QLayout* stack) {
                                           callbacksFor(item, !item.isRunning));
     grid->addWidget(tile);
     track(tile);
+    if (!wasDrawerOpen_) {
+      openingDrawerTiles_.push_back(tile);
+    }
   }
 }
 

@@ -92,6 +92,9 @@ class PanelItemArea final : public QWidget {
   QPointer<PanelScrollIndicator> scrollIndicator_;
   std::vector<ItemTileButton*> tiles_;
   std::vector<FlexibleGridLayout*> grids_;
+  // Whether the last build showed the drawer open, and the tiles of a drawer opening now.
+  bool wasDrawerOpen_ = false;
+  std::vector<ItemTileButton*> openingDrawerTiles_;
 };
 
 }  // namespace pellora

@@ -16,6 +16,7 @@
 #include "app/views/kit/Appearance.h"
 #include "app/views/kit/FlexibleGridLayout.h"
 #include "app/views/kit/HeadlessRender.h"
+#include "app/views/motion/FadeIn.h"
 #include "app/views/motion/Motion.h"
 #include "app/views/panel/ControlCenterPanelView.h"
 #include "app/views/panel/OneLineText.h"
@@ -40,6 +41,9 @@ namespace {
 class VirtualAnimationClock final : public QAnimationDriver {
  public:
   VirtualAnimationClock() {
+    // As Qt's own driver, it counts from when it was last started: animations are timed from
+    // there, and one starting after an idle spell would otherwise find the spell already over.
+    QObject::connect(this, &QAnimationDriver::started, [this] { startedAt_ = now_; });
     install();
     Motion::setAnimationsEnabled(true);
     Motion::setAnimatesOffscreen(true);
@@ -58,10 +62,11 @@ class VirtualAnimationClock final : public QAnimationDriver {
     now_ += milliseconds;
     advance();
   }
-  qint64 elapsed() const override { return now_; }
+  qint64 elapsed() const override { return now_ - startedAt_; }
 
  private:
   qint64 now_ = 0;
+  qint64 startedAt_ = 0;
 };
 
 constexpr const char* kA = "com.example.a";
@@ -304,6 +309,43 @@ TEST_F(ControlCenterPanelViewTest, GlassSurfacesMoveIntoTheirHoverLookOverTime) 
   EXPECT_LT(card->glassHover(), 1);
   clock.advanceBy(2000);
   EXPECT_NEAR(card->glassHover(), 1, 1e-3);
+}
+
+// The search toggle's emphasis springs, the search field and a new density's tiles fade in, and
+// so do the tiles of the drawer as it opens; each drawn directly again once it is over.
+TEST_F(ControlCenterPanelViewTest, SearchDensityAndDrawerChangesMoveOverTime) {
+  VirtualAnimationClock clock;
+  auto& vm = sampleModel(16);
+  auto panel = panelFor(vm);
+  const auto midway = [](qreal value) { return value > 0 && value < 1; };
+  const auto settle = [&] {
+    clock.advanceBy(1500);
+    QApplication::processEvents();
+  };
+
+  vm.isSearchVisible.set(true);
+  clock.advanceBy(40);
+  EXPECT_PRED1(midway, panel->searchToggle()->surfaceEmphasis());
+  EXPECT_PRED1(midway, FadeIn::opacity(*panel->searchField()));
+  settle();
+  EXPECT_EQ(panel->searchToggle()->surfaceEmphasis(), 1);
+  EXPECT_EQ(panel->searchField()->graphicsEffect(), nullptr);
+
+  vm.setDensityMode(PanelDensityMode::compact);
+  clock.advanceBy(40);
+  EXPECT_PRED1(midway, FadeIn::opacity(*panel->itemArea()));
+  settle();
+  EXPECT_EQ(panel->itemArea()->graphicsEffect(), nullptr);
+
+  const auto drawer = vm.inactiveThirdPartyItems();
+  ASSERT_FALSE(drawer.empty());
+  vm.showInactiveDrawer.set(true);
+  clock.advanceBy(40);
+  ItemTileButton* opening = tileOf(*panel, drawer.front().bundleIdentifier);
+  ASSERT_NE(opening, nullptr);
+  EXPECT_PRED1(midway, FadeIn::opacity(*opening));
+  settle();
+  EXPECT_EQ(FadeIn::opacity(*tileOf(*panel, drawer.front().bundleIdentifier)), 1);
 }
 
 TEST_F(ControlCenterPanelViewTest, StoppedItemsInTheDrawerOpenTheirApplication) {
