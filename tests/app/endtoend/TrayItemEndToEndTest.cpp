@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -26,9 +28,10 @@ namespace {
 using testing::ChildProcess;
 using testing::eventually;
 
-// The test item's only picture is a pure green square, so its tile is the green spot in the
-// panel.
-constexpr int kGreenMinimum = 200;
+// The test item's pictures are squares of one pure colour, so its tile is the spot of that
+// colour in the panel.
+enum class Pure { red, green, blue };
+constexpr int kChannelMinimum = 200;
 constexpr int kOtherMaximum = 60;
 // A tile's icon is tens of pixels wide; a few green pixels elsewhere are no tile.
 constexpr int kLeastTilePixels = 100;
@@ -52,9 +55,21 @@ int ignoreError(Display*, XErrorEvent*) {
   return 0;
 }
 
-// The centre of the green pixels in `wanted` of the screen, read from the X server. A window may
-// reach beyond the screen; only the part on it is read.
-std::optional<Point> greenCentre(const std::string& display, const Area& wanted) {
+bool isPure(Pure colour, int red, int green, int blue) {
+  const int channels[] = {red, green, blue};
+  const int wanted = static_cast<int>(colour);
+  for (int channel = 0; channel < 3; ++channel) {
+    if (channel == wanted ? channels[channel] < kChannelMinimum
+                          : channels[channel] > kOtherMaximum) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The centre of the pixels of `colour` in `wanted` of the screen, read from the X server. A
+// window may reach beyond the screen; only the part on it is read.
+std::optional<Point> centreOf(Pure colour, const std::string& display, const Area& wanted) {
   XSetErrorHandler(ignoreError);
   std::unique_ptr<Display, int (*)(Display*)> connection(XOpenDisplay(display.c_str()),
                                                          XCloseDisplay);
@@ -84,7 +99,7 @@ std::optional<Point> greenCentre(const std::string& display, const Area& wanted)
       const int red = static_cast<int>((pixel & image->red_mask) >> 16);
       const int green = static_cast<int>((pixel & image->green_mask) >> 8);
       const int blue = static_cast<int>(pixel & image->blue_mask);
-      if (green >= kGreenMinimum && red <= kOtherMaximum && blue <= kOtherMaximum) {
+      if (isPure(colour, red, green, blue)) {
         ++count;
         sumX += x;
         sumY += y;
@@ -172,7 +187,7 @@ class TrayItemEndToEndTest : public ::testing::Test {
 
   // Opens the panel with the shortcut (again, until the launch has registered it) and finds
   // the test item's tile in it.
-  std::optional<Point> tileInOpenPanel() {
+  std::optional<Point> tileInOpenPanel(Pure colour = Pure::green) {
     std::optional<Point> tile;
     eventually(30, [&] {
       auto shown = panel();
@@ -180,9 +195,18 @@ class TrayItemEndToEndTest : public ::testing::Test {
         server_.runClient({"xdotool", "key", "alt+super+b"}, 10);
         eventually(2, [&] { return (shown = panel()).has_value(); });
       }
-      return shown && (tile = greenCentre(server_.display(), *shown)).has_value();
+      return shown && (tile = centreOf(colour, server_.display(), *shown)).has_value();
     });
     return tile;
+  }
+
+  std::unique_ptr<ChildProcess> startItem(const std::vector<std::string>& options) {
+    std::vector<std::string> arguments{"--events", events().string()};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    auto item = std::make_unique<ChildProcess>(PELLORA_TEST_TRAY_ITEM, arguments,
+                                               std::vector<std::string>{bus_.environmentEntry()});
+    EXPECT_TRUE(eventually(10, [&] { return hasEvent("ready"); })) << "the item never started";
+    return item;
   }
 
   bool hasEvent(const std::string& line) const {
@@ -214,13 +238,8 @@ TEST_F(TrayItemEndToEndTest, AnItemAppearsInThePanelAndClickingItsTileActivatesI
   // Items register with the watcher when they start, so the program must serve it first.
   ASSERT_TRUE(eventually(60, [&] { return watcherOnTheBus(); }))
       << "the program never became the tray watcher";
-  auto item = std::make_unique<ChildProcess>(
-      PELLORA_TEST_TRAY_ITEM,
-      std::vector<std::string>{"--events", events().string(), "--id", "end-to-end-item", "--title",
-                               "End To End", "--icon-name", "not-installed-anywhere", "--pixmap",
-                               "sizes"},
-      std::vector<std::string>{bus_.environmentEntry()});
-  ASSERT_TRUE(eventually(10, [&] { return hasEvent("ready"); }));
+  auto item = startItem({"--id", "end-to-end-item", "--title", "End To End", "--icon-name",
+                         "not-installed-anywhere", "--pixmap", "sizes"});
 
   // A person clicks once the panel has settled; a press in its first moments is lost and leaves
   // it open, so a lost click is tried again on the still open panel.
@@ -250,8 +269,26 @@ TEST_F(TrayItemEndToEndTest, AnItemAppearsInThePanelAndClickingItsTileActivatesI
       server_.runClient({"xdotool", "key", "alt+super+b"}, 10);
       eventually(2, [&] { return (shown = panel()).has_value(); });
     }
-    return shown && !greenCentre(server_.display(), *shown).has_value();
+    return shown && !centreOf(Pure::green, server_.display(), *shown).has_value();
   })) << "the tile stayed after its item's owner quit";
+}
+
+// A tray item's icon is its live state: the open panel shows the new one as soon as the item
+// says it changed, without being opened again.
+TEST_F(TrayItemEndToEndTest, TheOpenPanelShowsAnItemsNewIconAsSoonAsItChanges) {
+  ASSERT_TRUE(eventually(60, [&] { return watcherOnTheBus(); }))
+      << "the program never became the tray watcher";
+  auto item = startItem({"--id", "changing-item", "--title", "Changing", "--icon-name",
+                         "not-installed-anywhere", "--pixmap", "changing"});
+  ASSERT_TRUE(tileInOpenPanel(Pure::red).has_value()) << "the item's red tile never showed";
+
+  item->sendSignal(SIGHUP);
+  EXPECT_TRUE(eventually(10, [&] {
+    const auto shown = panel();
+    return shown && centreOf(Pure::blue, server_.display(), *shown).has_value() &&
+           !centreOf(Pure::red, server_.display(), *shown).has_value();
+  })) << "the open panel kept the old icon";
+  EXPECT_TRUE(panel().has_value()) << "and it stayed open";
 }
 
 }  // namespace
