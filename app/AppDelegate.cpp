@@ -159,7 +159,17 @@ std::function<void()> AppDelegate::trayItemsChangedHandler() {
 }
 
 std::function<void()> AppDelegate::trayItemTextsChangedHandler() {
-  return weakOwner_.guard([this] { viewModel_->refreshLiveStatus(); });
+  // A scan reads every running application; a label that ticks would run one on every tick
+  // though nothing shows it. Closed, the panel scans when it next opens.
+  return weakOwner_.guard([this] {
+    const bool settingsVisible =
+        settingsWindowController_ && settingsWindowController_->isVisible();
+    if ((panel_ && panel_->isVisible()) || settingsVisible) {
+      viewModel_->refreshLiveStatus();
+    } else {
+      viewModel_->markLiveStatusStale();
+    }
+  });
 }
 
 std::function<void(const std::vector<std::string>&)> AppDelegate::trayItemIconsChangedHandler() {

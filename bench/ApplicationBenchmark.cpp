@@ -8,6 +8,9 @@
 //   40 MB, growth within 1 MB).
 // - IdleWakeups: context switches per second of all the program's threads over 10 s with the
 //   panel closed (target at most 1).
+// - TrayLabelTicking: with a tray item on a private bus whose label changes ten times a second,
+//   the program's context switches and processor time per change over 10 s, panel closed
+//   (target at most 2 and 0.3 ms).
 // - ShortcutToPanelPaintedWith/N and MenuToSettingsShownWith/N (1280 x 800, with a tray): with N
 //   accessory applications running, 100 openings each of the panel by shortcut until its card
 //   paints, and of the settings window from the status menu (a click on its row) until the
@@ -23,8 +26,10 @@
 #include <thread>
 #include <vector>
 
+#include "support/ChildProcess.h"
 #include "support/FakeApplications.h"
 #include "support/PelloraDesktop.h"
+#include "support/PrivateSessionBus.h"
 #include "support/TemporaryDirectory.h"
 
 namespace pellora {
@@ -114,7 +119,8 @@ bool recordOpening(benchmark::State& state, std::vector<double>& times,
 class RunningApplication {
  public:
   explicit RunningApplication(int applications = 0, bool withTray = false, int width = kScreenWidth,
-                              int height = kScreenHeight)
+                              int height = kScreenHeight,
+                              const std::vector<std::string>& environment = {})
       : desktop_({.program = PELLORA_BUNDLE_EXECUTABLE,
                   .screenWidth = width,
                   .screenHeight = height,
@@ -128,7 +134,7 @@ class RunningApplication {
       applications_.start(index);
     }
     started_ = Clock::now();
-    desktop_.startProgram(home_.path());
+    desktop_.startProgram(home_.path(), environment);
   }
 
   bool ok() const { return desktop_.ready() && desktop_.hasProgram(); }
@@ -186,6 +192,7 @@ class RunningApplication {
   }
 
   double residentMegabytes() const { return desktop_.residentMegabytes(); }
+  double cpuSeconds() const { return desktop_.cpuSeconds(); }
   long long contextSwitches() const { return desktop_.contextSwitches(); }
 
  private:
@@ -293,6 +300,35 @@ void BM_IdleWakeups(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_IdleWakeups)->Iterations(1)->Unit(benchmark::kSecond);
+
+void BM_TrayLabelTicking(benchmark::State& state) {
+  constexpr double kTickingSeconds = 10;
+  constexpr int kChangesPerSecond = 10;
+  for (auto _ : state) {
+    testing::PrivateSessionBus bus;
+    RunningApplication app(0, false, kScreenWidth, kScreenHeight, {bus.environmentEntry()});
+    if (!app.ok() || !waitFor([&] { return app.panelWindowExists(); })) {
+      state.SkipWithError("the program did not start on Xvfb");
+      return;
+    }
+    // Past the launch's delayed steps, as for IdleWakeups: the program serves the tray watcher
+    // by then, and the helper registers its item once, when it starts.
+    std::this_thread::sleep_for(std::chrono::seconds(10));
+    testing::ChildProcess ticker(
+        PELLORA_BENCH_TRAY_ITEMS_HELPER,
+        std::vector<std::string>{"1", "label", std::to_string(kChangesPerSecond)},
+        std::vector<std::string>{bus.environmentEntry()});
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    const long long switches = app.contextSwitches();
+    const double cpu = app.cpuSeconds();
+    std::this_thread::sleep_for(std::chrono::duration<double>(kTickingSeconds));
+    const double changes = kTickingSeconds * kChangesPerSecond;
+    state.counters["wakeups_per_change"] =
+        static_cast<double>(app.contextSwitches() - switches) / changes;
+    state.counters["cpu_ms_per_change"] = (app.cpuSeconds() - cpu) * 1000 / changes;
+  }
+}
+BENCHMARK(BM_TrayLabelTicking)->Iterations(1)->Unit(benchmark::kSecond);
 
 void BM_ShortcutToPanelPaintedWith(benchmark::State& state) {
   RunningApplication app(static_cast<int>(state.range(0)), false, kLargeWidth, kLargeHeight);

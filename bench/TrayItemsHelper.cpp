@@ -1,12 +1,14 @@
 // Serves COUNT tray items from one process, each at its own path and registered by path, for
 // the tray benchmarks. A watcher takes a bounded number of items from one connection, so the
 // items are spread over connections of `kItemsPerConnection`. With a second argument SIGNAL
-// (NewTitle or NewStatus) the first item sends that signal without pause, as fast as it can.
-// SIGUSR1 changes the first item's title and announces it.
+// (NewTitle or NewStatus) the first item sends that signal without pause, as fast as it can;
+// with "label" and a RATE, the first item's label changes RATE times a second, announced each
+// time with XAyatanaNewLabel. SIGUSR1 changes the first item's title and announces it.
 #include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -37,7 +39,8 @@ class Item final : public QDBusVirtualObject {
     const QVariantMap all{{"Id", QString("bench-%1").arg(number_)},
                           {"Title", title_},
                           {"Status", "Active"},
-                          {"IconName", "dialog-information"}};
+                          {"IconName", "dialog-information"},
+                          {"XAyatanaLabel", label_}};
     if (message.member() == "GetAll") {
       connection.send(message.createReply(QVariant::fromValue(all)));
     } else if (message.member() == "Get") {
@@ -60,6 +63,13 @@ class Item final : public QDBusVirtualObject {
       connection.send(message);
     }
   }
+  void tickLabel(const QDBusConnection& connection, const QString& path) {
+    label_ = QString("%1%").arg(++changes_ % 100);
+    auto message =
+        QDBusMessage::createSignal(path, "org.kde.StatusNotifierItem", "XAyatanaNewLabel");
+    message << label_ << QString();
+    connection.send(message);
+  }
   void changeTitle(const QDBusConnection& connection, const QString& path) {
     title_ = QString("Title %1").arg(++changes_);
     connection.send(QDBusMessage::createSignal(path, "org.kde.StatusNotifierItem", "NewTitle"));
@@ -69,6 +79,7 @@ class Item final : public QDBusVirtualObject {
   int number_;
   int changes_ = 0;
   QString title_ = "Title 0";
+  QString label_;
 };
 
 }  // namespace
@@ -104,7 +115,11 @@ int main(int argc, char** argv) {
   });
   QTimer flood;
   const QString floodSignal = application.arguments().value(2);
-  if (!floodSignal.isEmpty() && !items.empty()) {
+  if (floodSignal == "label" && !items.empty()) {
+    QObject::connect(&flood, &QTimer::timeout,
+                     [&] { items.front()->tickLabel(bus, "/StatusNotifierItem/0"); });
+    flood.start(1000 / std::max(1, application.arguments().value(3).toInt()));
+  } else if (!floodSignal.isEmpty() && !items.empty()) {
     QObject::connect(&flood, &QTimer::timeout,
                      [&] { items.front()->flood(bus, "/StatusNotifierItem/0", floodSignal); });
     flood.start(0);

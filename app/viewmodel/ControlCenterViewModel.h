@@ -199,6 +199,7 @@ class ControlCenterViewModel {
   // --- refresh (see `MergedItemList`) ---
   void refreshAll(bool scanAccessibility = true) { itemList_.refreshAll(scanAccessibility); }
   void refreshLiveStatus() { itemList_.refreshLiveStatus(); }
+  void markLiveStatusStale() { itemList_.markLiveStatusStale(); }
   void refreshIcons(const std::vector<std::string>& bundles) { itemList_.refreshIcons(bundles); }
   void refreshIfStaleOnPanelOpen() { itemList_.refreshIfStaleOnPanelOpen(); }
   // Once per run, when the layout file could not be read: a toast says that edits are not saved.

@@ -79,6 +79,7 @@ void MergedItemList::refreshLiveStatus() {
 
 void MergedItemList::startAccessibilityScan() {
   lastAXScanTime_ = services_.scheduler.now();
+  isLiveStatusStale_ = false;
   AccessibilityStatusScanner::scanRunningStatusApps(
       services_.ownBundleIdentifier,
       weakOwner_.guard(
@@ -107,7 +108,8 @@ void MergedItemList::refreshIfStaleOnPanelOpen() {
     return;
   }
   const double now = services_.scheduler.now();
-  if (trusted && (!lastAXScanTime_ || now - *lastAXScanTime_ > kPanelOpenScanInterval)) {
+  if (trusted &&
+      (isLiveStatusStale_ || !lastAXScanTime_ || now - *lastAXScanTime_ > kPanelOpenScanInterval)) {
     startAccessibilityScan();
   }
 }

@@ -80,10 +80,12 @@ class MergedItemList {
   // texts) that leave the running applications as they were; rebuilds only when the scan finds
   // something new.
   void refreshLiveStatus();
+  // What items say changed while nothing shows them: the next opening of the panel scans.
+  void markLiveStatusStale() { isLiveStatusStale_ = true; }
   // The pictures of these applications changed: their icons are drawn anew.
   void refreshIcons(const std::vector<std::string>& bundles) { iconCache_.forgetIcons(bundles); }
-  // Called each time the panel opens: a full refresh when the list is empty, else a scan at most
-  // every 12 seconds.
+  // Called each time the panel opens: a full refresh when the list is empty, else a scan when
+  // the texts were marked stale, and at least every 12 seconds.
   void refreshIfStaleOnPanelOpen();
   // Merges the sources again and publishes the list if it changed; then decodes new icons.
   void rebuildMergedItems();
@@ -131,6 +133,7 @@ class MergedItemList {
   std::shared_ptr<TaskHandle> permissionPollTimer_;
   // When the last scan started; nothing before the first (the clock starts near zero here).
   std::optional<double> lastAXScanTime_;
+  bool isLiveStatusStale_ = false;
   WeakOwner weakOwner_;
 };
 

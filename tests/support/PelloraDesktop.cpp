@@ -5,8 +5,11 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <fstream>
+#include <sstream>
+#include <string>
 
 namespace pellora::testing {
 namespace {
@@ -319,6 +322,23 @@ long long PelloraDesktop::contextSwitches() const {
              statusValue(task.path() / "status", "nonvoluntary_ctxt_switches:");
   }
   return total;
+}
+
+double PelloraDesktop::cpuSeconds() const {
+  std::ifstream stat(std::filesystem::path("/proc") / std::to_string(program_->pid()) / "stat");
+  std::string line;
+  std::getline(stat, line);
+  // The fields after the command's closing parenthesis, from the state (third field) on: user
+  // time is the 14th field of the line, system time the 15th.
+  std::istringstream fields(line.substr(line.rfind(')') + 2));
+  std::string field;
+  double ticks = 0;
+  for (int index = 3; index <= 15 && fields >> field; ++index) {
+    if (index >= 14) {
+      ticks += std::stod(field);
+    }
+  }
+  return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 }  // namespace pellora::testing

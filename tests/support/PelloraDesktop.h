@@ -108,6 +108,8 @@ class PelloraDesktop {
   double residentMegabytes() const;
   // Context switches of every thread of the program so far.
   long long contextSwitches() const;
+  // Processor time of the program so far, user and system.
+  double cpuSeconds() const;
 
  private:
   void collectWindows(pid_t owner, unsigned long window, bool includeUnmapped,

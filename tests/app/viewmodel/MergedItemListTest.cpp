@@ -182,6 +182,23 @@ TEST_F(MergedItemListTest, ANewLiveTextIsPickedUpWithoutRebuildingFirst) {
   EXPECT_EQ(itemOf("com.example.clock").liveStatusText, "12:01");
 }
 
+TEST_F(MergedItemListTest, TextsMarkedStaleAreScannedWhenThePanelNextOpens) {
+  auto& list = listShowingTheClock();
+  const auto scans = scansOf(30);
+  accessibility.addMenuBarExtras(30, {FakeAccessibility::StatusItem{.title = "12:01"}});
+  list.markLiveStatusStale();
+  settle();
+  EXPECT_EQ(scansOf(30), scans) << "nothing shows the texts: nothing is scanned";
+
+  list.refreshIfStaleOnPanelOpen();
+  settle();
+  EXPECT_EQ(scansOf(30), scans + 1) << "though the last scan was moments ago";
+  EXPECT_EQ(itemOf("com.example.clock").liveStatusText, "12:01");
+  list.refreshIfStaleOnPanelOpen();
+  settle();
+  EXPECT_EQ(scansOf(30), scans + 1) << "and once only";
+}
+
 TEST_F(MergedItemListTest, WithoutTrustNoScanStartsAndTheLastSnapshotKeepsCounting) {
   auto& list = listShowingTheClock();
 
