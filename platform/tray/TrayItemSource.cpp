@@ -26,6 +26,17 @@ const QString kPropertiesInterface = QStringLiteral("org.freedesktop.DBus.Proper
 const QString kBusService = QStringLiteral("org.freedesktop.DBus");
 const QString kBusPath = QStringLiteral("/org/freedesktop/DBus");
 
+// Signals whose new value is read or taken along; other signals of the interface mean nothing.
+constexpr const char* kChangeSignals[] = {"NewTitle", "NewStatus", "XAyatanaNewLabel"};
+// Signals after which every property is read again.
+constexpr const char* kRereadSignals[] = {"NewIcon",    "NewAttentionIcon", "NewOverlayIcon",
+                                          "NewToolTip", "NewMenu",          "NewIconThemePath"};
+
+bool isOneOf(const QString& name, const auto& names) {
+  return std::any_of(std::begin(names), std::end(names),
+                     [&](const char* each) { return name == QLatin1String(each); });
+}
+
 // Properties read one by one when an item cannot answer GetAll.
 constexpr const char* kPropertyNames[] = {"Id",
                                           "Title",
@@ -464,10 +475,14 @@ void TrayItemSource::itemSignal(const QDBusMessage& message) {
   if (record == records_.end()) {
     return;
   }
-  if (!withinSignalBudget(key)) {
+  // Every signal counts, known or not: the item's one rule lets them all through.
+  if (!withinSignalBudget(key, *record->second)) {
     return;
   }
   const QString name = message.member();
+  if (!isOneOf(name, kChangeSignals) && !isOneOf(name, kRereadSignals)) {
+    return;
+  }
   const QVariantList arguments = message.arguments();
   if (!record->second->hasProperties) {
     requestRead(key, Read::all);
@@ -477,14 +492,12 @@ void TrayItemSource::itemSignal(const QDBusMessage& message) {
     applyProperty(*record->second, QStringLiteral("Status"), arguments.front());
   } else if (name == QLatin1String("XAyatanaNewLabel") && !arguments.isEmpty()) {
     applyProperty(*record->second, QStringLiteral("XAyatanaLabel"), arguments.front());
-  } else {
-    // NewIcon, NewAttentionIcon, NewOverlayIcon, NewToolTip, NewMenu, NewIconThemePath.
+  } else if (isOneOf(name, kRereadSignals)) {
     requestRead(key, Read::all);
   }
 }
 
-bool TrayItemSource::withinSignalBudget(const QString& key) {
-  Record& record = *records_.at(key);
+bool TrayItemSource::withinSignalBudget(const QString& key, Record& record) {
   if (!record.heard) {
     // Sent before the bus heard that this process stopped listening.
     return false;

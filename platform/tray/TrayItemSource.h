@@ -119,7 +119,7 @@ class TrayItemSource final : public QObject {
   // Hears (or stops hearing) the change signals of one item.
   void listenTo(const TrayItemAddress& address, bool listen);
   // Counts a signal of `key`; false when the item sends too many and is not heard for a while.
-  bool withinSignalBudget(const QString& key);
+  bool withinSignalBudget(const QString& key, Record& record);
   void track(const QString& entry, const TrayItemAddress& address);
   void trackResolved(const QString& entry, const TrayItemAddress& address);
   void readOwnerProcess(const QString& key);
