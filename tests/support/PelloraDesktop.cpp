@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -15,6 +16,7 @@ namespace pellora::testing {
 namespace {
 
 constexpr double kTrayStartSeconds = 10;
+constexpr std::chrono::milliseconds kIconSettleTime{500};
 
 std::string screenSize(const PelloraDesktop::Options& options) {
   return std::to_string(options.screenWidth) + "x" + std::to_string(options.screenHeight) + "x24";
@@ -222,6 +224,22 @@ std::optional<PelloraDesktop::WindowBox> PelloraDesktop::trayIcon(int maximumSid
     }
   }
   return std::nullopt;
+}
+
+std::optional<PelloraDesktop::WindowBox> PelloraDesktop::settledTrayIcon(double seconds) const {
+  std::optional<WindowBox> seen;
+  auto seenSince = std::chrono::steady_clock::now();
+  const bool settled = eventually(seconds, [&] {
+    const auto icon = trayIcon();
+    const auto now = std::chrono::steady_clock::now();
+    if (!icon || icon != seen) {
+      seen = icon;
+      seenSince = now;
+      return false;
+    }
+    return now - seenSince >= kIconSettleTime;
+  });
+  return settled ? seen : std::nullopt;
 }
 
 unsigned long PelloraDesktop::pixel(int x, int y) const {

@@ -38,6 +38,7 @@ class PelloraDesktop {
     bool embedded = false;  // inside another program's window: the tray's
     int centreX() const { return x + width / 2; }
     int centreY() const { return y + height / 2; }
+    bool operator==(const WindowBox&) const = default;
   };
 
   explicit PelloraDesktop(Options options);
@@ -83,6 +84,10 @@ class PelloraDesktop {
   std::optional<WindowBox> windowAtLeast(int width, int height) const;
   // The program's mapped window inside the tray, no larger than `maximumSide`: its tray icon.
   std::optional<WindowBox> trayIcon(int maximumSide = 64) const;
+  // The tray icon once it has stayed in one place for a while, within `seconds`. A tray that
+  // grows to fit a new icon embeds it first and moves it after, so a click aimed at the first
+  // place can miss.
+  std::optional<WindowBox> settledTrayIcon(double seconds) const;
 
   // The screen's colour at a point as 0xRRGGBB.
   unsigned long pixel(int x, int y) const;

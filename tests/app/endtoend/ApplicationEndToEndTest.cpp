@@ -97,9 +97,8 @@ TEST_F(ApplicationEndToEndTest, TrayIconTogglesThePanelAndSigtermCompletesThePen
   if (IsSkipped()) {
     return;
   }
-  std::optional<PelloraDesktop::WindowBox> icon;
-  ASSERT_TRUE(eventually(20, [&] { return (icon = desktop_->trayIcon()).has_value(); }))
-      << "the tray icon never appeared";
+  const auto icon = desktop_->settledTrayIcon(20);
+  ASSERT_TRUE(icon.has_value()) << "the tray icon never appeared";
   // The icon comes early in the launch; clicks are handled once the launch has made the panel.
   ASSERT_TRUE(eventually(20, [&] { return desktop_->hasWindowNamed("Pellora", 101); }))
       << "the launch never made the panel";

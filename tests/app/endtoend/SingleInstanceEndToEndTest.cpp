@@ -143,9 +143,8 @@ TEST_F(SingleInstanceEndToEndTest, ATrayThatStartsLaterShowsTheStatusIcon) {
   EXPECT_FALSE(desktop_->trayIcon().has_value()) << "no tray yet";
 
   ASSERT_TRUE(desktop_->startTray()) << "trayer did not start (scripts/setup.sh installs it)";
-  std::optional<PelloraDesktop::WindowBox> icon;
-  ASSERT_TRUE(eventually(20, [&] { return (icon = desktop_->trayIcon()).has_value(); }))
-      << "the status icon never appeared in the late tray";
+  const auto icon = desktop_->settledTrayIcon(20);
+  ASSERT_TRUE(icon.has_value()) << "the status icon never appeared in the late tray";
   desktop_->click(icon->centreX(), icon->centreY(), 1);
   EXPECT_TRUE(eventually(10, [&] { return panelShown(); })) << "and it opens the panel";
 }
