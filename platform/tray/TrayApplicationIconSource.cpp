@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include <QFile>
+#include <QPainter>
 
 #include "platform/qt/QtApplicationIconSource.h"
 #include "platform/tray/BoundedIconReader.h"
@@ -100,42 +101,56 @@ std::optional<IconBitmap> TrayApplicationIconSource::draw(const Owner& owner, in
     return std::nullopt;
   }
   const TrayItemProperties& properties = owner.item.properties;
+  QImage picture;
   if (properties.status == QLatin1String("NeedsAttention")) {
-    if (auto bitmap = drawOwn(properties.attentionIconName, properties.attentionIconPixmaps,
-                              properties, pixels)) {
-      return bitmap;
-    }
+    picture =
+        drawOwn(properties.attentionIconName, properties.attentionIconPixmaps, properties, pixels);
   }
-  if (auto bitmap = drawOwn(properties.iconName, properties.iconPixmaps, properties, pixels)) {
-    return bitmap;
+  if (picture.isNull()) {
+    picture = drawOwn(properties.iconName, properties.iconPixmaps, properties, pixels);
   }
-  if (owner.identity.entry) {
-    return drawNamed(owner.identity.entry->icon, pixels, std::nullopt);
+  if (picture.isNull() && owner.identity.entry) {
+    picture = drawNamed(owner.identity.entry->icon, pixels, std::nullopt);
   }
-  return std::nullopt;
-}
-
-std::optional<IconBitmap> TrayApplicationIconSource::drawOwn(const QString& iconName,
-                                                             const std::vector<QImage>& pixmaps,
-                                                             const TrayItemProperties& properties,
-                                                             int pixels) const {
-  if (auto bitmap = drawNamed(iconName.toStdString(), pixels, folderOf(properties.iconThemePath))) {
-    return bitmap;
-  }
-  if (const QImage* pixmap = nearestPixmap(pixmaps, pixels)) {
-    return QtApplicationIconSource::rasterizeToCGImage(*pixmap, pixels);
-  }
-  return std::nullopt;
-}
-
-std::optional<IconBitmap> TrayApplicationIconSource::drawNamed(
-    const std::string& name, int pixels, const std::optional<fs::path>& folder) const {
-  const auto file = theme_->find(name, pixels, folder);
-  if (!file) {
+  if (picture.isNull()) {
     return std::nullopt;
   }
-  return QtApplicationIconSource::rasterizeToCGImage(BoundedIconReader::fromFile(*file, pixels),
-                                                     pixels);
+  const QImage overlay =
+      drawOwn(properties.overlayIconName, properties.overlayIconPixmaps, properties, pixels / 2);
+  return QtApplicationIconSource::rasterizeToCGImage(
+      overlay.isNull() ? picture : withOverlay(picture, overlay, pixels), pixels);
+}
+
+QImage TrayApplicationIconSource::withOverlay(const QImage& picture, const QImage& overlay,
+                                              int pixels) {
+  QImage composed = picture.scaled(pixels, pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                        .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  QPainter painter(&composed);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  const int side = pixels / 2;
+  painter.drawImage(QRect(pixels - side, pixels - side, side, side), overlay);
+  return composed;
+}
+
+QImage TrayApplicationIconSource::drawOwn(const QString& iconName,
+                                          const std::vector<QImage>& pixmaps,
+                                          const TrayItemProperties& properties, int pixels) const {
+  if (QImage picture =
+          drawNamed(iconName.toStdString(), pixels, folderOf(properties.iconThemePath));
+      !picture.isNull()) {
+    return picture;
+  }
+  const QImage* pixmap = nearestPixmap(pixmaps, pixels);
+  return pixmap ? *pixmap : QImage();
+}
+
+QImage TrayApplicationIconSource::drawNamed(const std::string& name, int pixels,
+                                            const std::optional<fs::path>& folder) const {
+  if (name.empty() || pixels <= 0) {
+    return {};
+  }
+  const auto file = theme_->find(name, pixels, folder);
+  return file ? BoundedIconReader::fromFile(*file, pixels) : QImage();
 }
 
 }  // namespace pellora

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include <QImage>
+
 #include "core/ports/ApplicationIconSource.h"
 #include "platform/tray/IconTheme.h"
 #include "platform/tray/TrayIdentities.h"
@@ -15,7 +17,8 @@ namespace pellora {
 // (see TrayIdentities). An item's icon is its live state, so it is the item's own: while it
 // needs attention its attention icon, else its icon name (looked up in the item's own icon
 // folder first, then the icon theme), else its picture nearest the wanted size; the desktop
-// entry's `Icon` only when the item shows none. Items with a desktop entry are located at the
+// entry's `Icon` only when the item shows none. The item's overlay icon, when it gives one, lies
+// over the lower right quarter. Items with a desktop entry are located at the
 // entry's file, so their icons are drawn off the main queue like any application's; the others
 // answer as running applications. Everything else goes to the wrapped source.
 //
@@ -47,10 +50,14 @@ class TrayApplicationIconSource final : public ApplicationIconSource {
   template <typename Matches>
   std::optional<Owner> findOwner(Matches matches) const;
   std::optional<IconBitmap> draw(const Owner& owner, int pixels) const;
-  std::optional<IconBitmap> drawOwn(const QString& iconName, const std::vector<QImage>& pixmaps,
-                                    const TrayItemProperties& properties, int pixels) const;
-  std::optional<IconBitmap> drawNamed(const std::string& name, int pixels,
-                                      const std::optional<std::filesystem::path>& folder) const;
+  // The item's named icon or its picture nearest `pixels`, at whatever size it comes; null when
+  // it shows neither.
+  QImage drawOwn(const QString& iconName, const std::vector<QImage>& pixmaps,
+                 const TrayItemProperties& properties, int pixels) const;
+  QImage drawNamed(const std::string& name, int pixels,
+                   const std::optional<std::filesystem::path>& folder) const;
+  // `picture` at `pixels` with `overlay` over its lower right quarter.
+  static QImage withOverlay(const QImage& picture, const QImage& overlay, int pixels);
 
   std::shared_ptr<ApplicationIconSource> inner_;
   const TrayItemSource& source_;

@@ -27,7 +27,9 @@ bool samePicture(const TrayItemProperties& left, const TrayItemProperties& right
   return left.status == right.status && left.iconName == right.iconName &&
          left.iconThemePath == right.iconThemePath && left.iconPixmaps == right.iconPixmaps &&
          left.attentionIconName == right.attentionIconName &&
-         left.attentionIconPixmaps == right.attentionIconPixmaps;
+         left.attentionIconPixmaps == right.attentionIconPixmaps &&
+         left.overlayIconName == right.overlayIconName &&
+         left.overlayIconPixmaps == right.overlayIconPixmaps;
 }
 
 }  // namespace

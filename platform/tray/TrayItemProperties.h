@@ -21,6 +21,9 @@ struct TrayItemProperties {
   // What it shows instead while its status is "NeedsAttention".
   QString attentionIconName;
   std::vector<QImage> attentionIconPixmaps;
+  // An emblem drawn over a corner of whichever icon shows, for extra state.
+  QString overlayIconName;
+  std::vector<QImage> overlayIconPixmaps;
   QString toolTipTitle;
   // The live text some items show next to their icon.
   QString label;

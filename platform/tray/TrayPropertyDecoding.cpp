@@ -173,6 +173,10 @@ void apply(TrayItemProperties& properties, const QString& name, const QVariant& 
     setText(properties.attentionIconName, value);
   } else if (name == QLatin1String("AttentionIconPixmap")) {
     properties.attentionIconPixmaps = pixmaps(value);
+  } else if (name == QLatin1String("OverlayIconName")) {
+    setText(properties.overlayIconName, value);
+  } else if (name == QLatin1String("OverlayIconPixmap")) {
+    properties.overlayIconPixmaps = pixmaps(value);
   } else if (name == QLatin1String("ToolTip")) {
     properties.toolTipTitle = toolTipTitle(value).value_or(QString());
   } else if (name == QLatin1String("XAyatanaLabel")) {

@@ -28,11 +28,17 @@ void writeSquare(const std::filesystem::path& file, int side, std::uint32_t argb
   ASSERT_TRUE(image.save(QString::fromStdString(file.string()), "PNG"));
 }
 
-std::uint32_t centreOf(const std::optional<IconBitmap>& bitmap) {
+// The colour at (x, y) given in quarters of the side.
+std::uint32_t colourAt(const std::optional<IconBitmap>& bitmap, int quarterX, int quarterY) {
   if (!bitmap || !bitmap->isSquareOf(kPixels)) {
     return 0;
   }
-  return bitmap->argbPremultiplied[static_cast<std::size_t>(kPixels / 2 * kPixels + kPixels / 2)];
+  const int x = kPixels * quarterX / 4, y = kPixels * quarterY / 4;
+  return bitmap->argbPremultiplied[static_cast<std::size_t>(y * kPixels + x)];
+}
+
+std::uint32_t centreOf(const std::optional<IconBitmap>& bitmap) {
+  return colourAt(bitmap, 2, 2);
 }
 
 class TrayApplicationIconSourceTest : public TrayBusFixture {
@@ -134,6 +140,33 @@ TEST_F(TrayApplicationIconSourceTest, AnItemShowsItsOwnLiveIconAndAttentionIconB
       }));
     }
     EXPECT_EQ(icon(), c.afterNewIcon) << std::hex << icon();
+    item.reset();
+    ASSERT_TRUE(waitFor(appearanceDeadline, [&] { return source_->snapshot()->empty(); }));
+  }
+}
+
+TEST_F(TrayApplicationIconSourceTest, AnOverlayIconLiesOverTheLowerRightQuarter) {
+  writeEntry("org.example.Emblem", "emblem-item", "entry-icon");
+  const struct {
+    const char* name;
+    std::vector<std::string> options;
+    std::uint32_t overlay;
+  } cases[] = {
+      {"a picture", {"--overlay-pixmap"}, kGreen},
+      {"a named file", {"--overlay-name", (data_ / "loose/anywhere.png").string()}, kYellow},
+      {"a name that is nowhere", {"--overlay-name", "not-installed"}, kRed},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> options{"--id",          "emblem-item", "--icon-name",
+                                     "not-installed", "--pixmap",    "changing"};
+    options.insert(options.end(), c.options.begin(), c.options.end());
+    auto item = startListed(options, "org.example.Emblem");
+    ASSERT_EQ(bundleOf(item->pid()), "org.example.Emblem");
+    const auto icon = IconCache::decodeRasterCGImage(*icons_, "org.example.Emblem", std::nullopt);
+    EXPECT_EQ(colourAt(icon, 1, 1), kRed) << std::hex << colourAt(icon, 1, 1);
+    EXPECT_EQ(colourAt(icon, 3, 3), c.overlay) << std::hex << colourAt(icon, 3, 3);
+    EXPECT_EQ(colourAt(icon, 3, 1), kRed) << "only the lower right quarter";
     item.reset();
     ASSERT_TRUE(waitFor(appearanceDeadline, [&] { return source_->snapshot()->empty(); }));
   }

@@ -30,6 +30,8 @@
 //   --properties-updated a click is announced by ItemsPropertiesUpdated, not LayoutUpdated
 //   --status S           the item's status (default Active)
 //   --attention          a green attention icon (a 22x22 pixmap)
+//   --overlay-pixmap     a green overlay icon (a 22x22 pixmap)
+//   --overlay-name NAME  the overlay icon's name
 //   --tooltip T          a tooltip titled T (with a description that is not shown)
 // SIGUSR1 changes the title and emits NewTitle; SIGUSR2 changes the label and emits
 // XAyatanaNewLabel; SIGHUP changes the icon (the pixmap's colour) and emits NewIcon. It quits on
@@ -304,6 +306,13 @@ class Item final : public QDBusVirtualObject {
     if (options_.contains("--attention")) {
       values.insert("AttentionIconPixmap",
                     QVariant::fromValue(Pixmaps{square(22, "\xff\x00\xff\x00")}));
+    }
+    if (options_.contains("--overlay-pixmap")) {
+      values.insert("OverlayIconPixmap",
+                    QVariant::fromValue(Pixmaps{square(22, "\xff\x00\xff\x00")}));
+    }
+    if (options_.contains("--overlay-name")) {
+      values.insert("OverlayIconName", options_.value("--overlay-name"));
     }
     if (options_.contains("--tooltip")) {
       values.insert("ToolTip", QVariant::fromValue(
