@@ -87,6 +87,8 @@ TrayItemSource::TrayItemSource(QDBusConnection connection, Role role, QObject* p
       ownProcess_(static_cast<std::int32_t>(getpid())),
       snapshot_(std::make_shared<const std::vector<TrayItem>>()) {
   clock_.start();
+  publishTimer_.setSingleShot(true);
+  connect(&publishTimer_, &QTimer::timeout, this, &TrayItemSource::publish);
   ownerWatcher_.setConnection(connection_);
   ownerWatcher_.setWatchMode(QDBusServiceWatcher::WatchForUnregistration);
   connect(&ownerWatcher_, &QDBusServiceWatcher::serviceUnregistered, this,
@@ -585,15 +587,29 @@ void TrayItemSource::applyProperty(Record& record, const QString& name, const QV
   setProperties(record, std::move(properties));
 }
 
+// While reads are in flight, more changes are on their way (a start or a new connection reads
+// many items at once): the list goes out when the last answer is in, or after one interval at the
+// latest. Lists never go out closer together than the interval.
 void TrayItemSource::schedulePublish() {
   if (std::exchange(publishScheduled_, true)) {
     return;
   }
-  const qint64 pause = lastPublish_ + minimumPublishMilliseconds - clock_.elapsed();
-  QTimer::singleShot(static_cast<int>(std::max<qint64>(pause, 0)), this, &TrayItemSource::publish);
+  publishTimer_.start(callsInFlight_ > 0 ? minimumPublishMilliseconds : untilPublishAllowed());
+}
+
+void TrayItemSource::readsSettled() {
+  if (publishScheduled_) {
+    publishTimer_.start(untilPublishAllowed());
+  }
+}
+
+int TrayItemSource::untilPublishAllowed() const {
+  return static_cast<int>(
+      std::max<qint64>(lastPublish_ + minimumPublishMilliseconds - clock_.elapsed(), 0));
 }
 
 void TrayItemSource::publish() {
+  publishTimer_.stop();
   publishScheduled_ = false;
   lastPublish_ = clock_.elapsed();
   // Only changes of listed items schedule this, so the new list differs from the last one.
@@ -657,7 +673,9 @@ void TrayItemSource::callAsync(const QDBusMessage& message,
                  [this, onReply = std::move(onReply)](const QDBusPendingCall& answer) {
                    onReply(answer);
                    // After the handler, so that the reads it starts keep the count above zero.
-                   --callsInFlight_;
+                   if (--callsInFlight_ == 0) {
+                     readsSettled();
+                   }
                  });
 }
 

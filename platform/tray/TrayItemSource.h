@@ -13,6 +13,7 @@
 #include <QDBusServiceWatcher>
 #include <QElapsedTimer>
 #include <QObject>
+#include <QTimer>
 
 #include "platform/tray/TrayItem.h"
 
@@ -145,6 +146,8 @@ class TrayItemSource final : public QObject {
   void setProperties(Record& record, TrayItemProperties properties);
   void applyProperty(Record& record, const QString& name, const QVariant& value);
   void schedulePublish();
+  void readsSettled();
+  int untilPublishAllowed() const;
   void publish();
   void callItem(const TrayItemAddress& address, const char* method, int x, int y) const;
   // Sends `message` with the item time limit; `onReply` gets the answer or the error.
@@ -165,6 +168,7 @@ class TrayItemSource final : public QObject {
   std::map<QString, std::vector<QString>> ownerLookups_;
   std::uint64_t nextSequence_ = 0;
   bool publishScheduled_ = false;
+  QTimer publishTimer_;
   QElapsedTimer clock_;
   qint64 lastPublish_ = -minimumPublishMilliseconds;
   int firstRetryDelay_ = firstRetryMilliseconds;

@@ -153,6 +153,20 @@ TEST_F(TrayItemSourceTest, ASecondHostReadsTheListFromTheWatcherOfAnotherProcess
   EXPECT_TRUE(waitFor(appearanceDeadline, [&] { return source_->anotherHostShowsItems(); }));
 }
 
+TEST_F(TrayItemSourceTest, AHostStartingAmongItemsListsThemAllAtOnceWhenTheirReadsAreIn) {
+  auto quick = startRawItem({"--id", "quick"});
+  auto slower = startRawItem({"--id", "slower", "--slow", "40"});
+  ASSERT_TRUE(waitFor(startDeadline, [&] { return source_->snapshot()->size() == 2; }));
+  const QString name = connectionName_ + QStringLiteral("-starting");
+  extraConnections_.push_back(name);
+  TrayItemSource second(connect(name));
+  std::vector<std::size_t> published;
+  second.setItemsChanged([&] { published.push_back(second.snapshot()->size()); });
+  second.start();
+  ASSERT_TRUE(waitFor(appearanceDeadline, [&] { return !published.empty(); }));
+  EXPECT_EQ(published.front(), 2u) << "the first list waited for the read still in flight";
+}
+
 TEST_F(TrayItemSourceTest, AReaderListsTheWatchersItemsWithoutRegisteringAsAHost) {
   auto item = startRawItem({"--id", "read"});
   auto hung = startRawItem({"--hang", "--id", "hung"});

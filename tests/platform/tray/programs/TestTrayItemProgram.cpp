@@ -18,6 +18,7 @@
 //   --menu KIND          dbusmenu (a menu at /Menu, filled on AboutToShow) or none (/NO_DBUSMENU)
 //   --count-reads        append "read GetAll" or "read Get NAME" for every property read
 //   --late MS            answer the first property read only after MS milliseconds
+//   --slow MS            answer every property read only after MS milliseconds
 //   --reads fail         answer every property read with an error
 //   --flood N            SIGUSR1 emits NewTitle N times in a row instead of once
 //   --squat              own the watcher's name without serving it, and publish no item
@@ -334,10 +335,10 @@ class Item final : public QDBusVirtualObject {
       connection.send(message.createErrorReply(QDBusError::AccessDenied, "no reads here"));
       return true;
     }
-    if (options_.contains("--late") && !answeredLate_) {
-      answeredLate_ = true;
+    const bool late = options_.contains("--late") && !std::exchange(answeredLate_, true);
+    if ((late || options_.contains("--slow")) && !message.isDelayedReply()) {
       message.setDelayedReply(true);
-      QTimer::singleShot(options_.value("--late").toInt(),
+      QTimer::singleShot(options_.value(late ? "--late" : "--slow").toInt(),
                          [this, message, connection, member, arguments] {
                            properties(message, connection, member, arguments);
                          });
