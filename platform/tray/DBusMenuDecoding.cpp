@@ -40,24 +40,25 @@ DBusMenuItem::Toggle toggle(const QString& type) {
   return DBusMenuItem::Toggle::none;
 }
 
-std::optional<DBusMenuItem> node(const QVariant& value, int depth);
+std::optional<DBusMenuItem> node(const QVariant& value, int depth, int& entriesLeft);
 
-void readChildren(const QDBusArgument& argument, DBusMenuItem& parent, int depth) {
+void readChildren(const QDBusArgument& argument, DBusMenuItem& parent, int depth,
+                  int& entriesLeft) {
   argument.beginArray();
   while (!argument.atEnd()) {
     QDBusVariant child;
     argument >> child;
-    if (depth >= maximumDepth) {
+    if (depth >= maximumDepth || entriesLeft <= 0) {
       continue;
     }
-    if (auto decoded = node(child.variant(), depth + 1)) {
+    if (auto decoded = node(child.variant(), depth + 1, entriesLeft)) {
       parent.children.push_back(std::move(*decoded));
     }
   }
   argument.endArray();
 }
 
-std::optional<DBusMenuItem> node(const QVariant& value, int depth) {
+std::optional<DBusMenuItem> node(const QVariant& value, int depth, int& entriesLeft) {
   const auto structure = argumentWithSignature(unwrapped(value), kNodeSignature);
   if (!structure) {
     return std::nullopt;
@@ -68,7 +69,8 @@ std::optional<DBusMenuItem> node(const QVariant& value, int depth) {
   argument.beginStructure();
   argument >> id >> properties;
   DBusMenuItem decoded = item(id, properties);
-  readChildren(argument, decoded, depth);
+  --entriesLeft;
+  readChildren(argument, decoded, depth, entriesLeft);
   argument.endStructure();
   if (!decoded.children.empty()) {
     decoded.hasSubmenu = true;
@@ -79,7 +81,8 @@ std::optional<DBusMenuItem> node(const QVariant& value, int depth) {
 }  // namespace
 
 std::optional<DBusMenuItem> layout(const QVariant& value) {
-  return node(value, 0);
+  int entriesLeft = maximumEntries + 1;  // and the root, which is no entry
+  return node(value, 0, entriesLeft);
 }
 
 DBusMenuItem item(int id, const QVariantMap& properties) {

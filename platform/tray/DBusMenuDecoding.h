@@ -17,6 +17,9 @@ namespace DBusMenuDecoding {
 // Submenus nested deeper than this are cut off, so that a looping exporter cannot exhaust the
 // stack.
 constexpr int maximumDepth = 16;
+// Entries of one layout past this many, counted depth first, are dropped: every entry becomes an
+// action (and its icon a decode), so an exporter sending millions would stall the program.
+constexpr int maximumEntries = 1024;
 
 // The `(ia{sv}av)` node the argument holds, with its children; nothing when it is no such node.
 std::optional<DBusMenuItem> layout(const QVariant& node);

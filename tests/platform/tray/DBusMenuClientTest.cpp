@@ -49,6 +49,28 @@ TEST_F(DBusMenuClientTest, AMenuFilledOnlyWhenAboutToShowIsReadWithSubmenusAndCh
   EXPECT_TRUE(after->children[0].isChecked());
 }
 
+int entriesIn(const DBusMenuItem& menu) {
+  int count = 0;
+  for (const DBusMenuItem& child : menu.children) {
+    count += 1 + entriesIn(child);
+  }
+  return count;
+}
+
+TEST_F(DBusMenuClientTest, AMenuOfTooManyEntriesKeepsItsFirstOnes) {
+  auto item = startRawItem({"--menu", "dbusmenu", "--menu-entries", "5000"});
+  ASSERT_TRUE(waitFor(appearanceDeadline, [&] { return itemOf(item->pid()).has_value(); }));
+  const TrayItem listed = *itemOf(item->pid());
+  DBusMenuClient client(source_->connection(), listed.address.service, listed.properties.menuPath);
+  const auto root = prepared(client, 0);
+  ASSERT_TRUE(root.has_value());
+  EXPECT_EQ(entriesIn(*root), DBusMenuDecoding::maximumEntries);
+  ASSERT_EQ(root->children.size(), 3u);
+  EXPECT_TRUE(root->children[1].isSeparator);
+  EXPECT_EQ(DBusMenuDecoding::actionText(root->children[2].children[0].label),
+            QStringLiteral("&Quit"));
+}
+
 TEST_F(DBusMenuClientTest, TheToolkitsOwnTrayMenuIsReadAndItsActionsTriggered) {
   auto icon = startQtTrayIcon(true);
   ASSERT_TRUE(waitFor(appearanceDeadline, [&] { return itemOf(icon->pid()).has_value(); }));

@@ -16,6 +16,7 @@
 //   --icon-theme-path D  the item's own icon folder
 //   --hang               answer nothing at all
 //   --menu KIND          dbusmenu (a menu at /Menu, filled on AboutToShow) or none (/NO_DBUSMENU)
+//   --menu-entries N     N more entries in the dbusmenu's submenu
 //   --count-reads        append "read GetAll" or "read Get NAME" for every property read
 //   --late MS            answer the first property read only after MS milliseconds
 //   --slow MS            answer every property read only after MS milliseconds
@@ -381,6 +382,10 @@ class Item final : public QDBusVirtualObject {
     MenuNode separator{2, {{"type", "separator"}}, {}};
     MenuNode more{3, {{"label", "More && __Tools"}, {"children-display", "submenu"}}, {}};
     more.children.push_back({4, {{"label", "_Quit"}}, {}});
+    const int extra = options_.value("--menu-entries", "0").toInt();
+    for (int entry = 0; entry < extra; ++entry) {
+      more.children.push_back({5 + entry, {{"label", QString("Entry %1").arg(entry)}}, {}});
+    }
     root.children = {toggle, separator, more};
     return root;
   }
