@@ -11,6 +11,8 @@
 // - TrayLabelTicking: with a tray item on a private bus whose label changes ten times a second,
 //   the program's context switches and processor time per change over 10 s, panel closed
 //   (target at most 2 and 0.3 ms).
+// - TrayItemsWithLargePixmaps: the resident set with 50 tray items of fifteen large pictures
+//   each, listed and drawn in the panel, against idle (target at most 10 MB above).
 // - ShortcutToPanelPaintedWith/N and MenuToSettingsShownWith/N (1280 x 800, with a tray): with N
 //   accessory applications running, 100 openings each of the panel by shortcut until its card
 //   paints, and of the settings window from the status menu (a click on its row) until the
@@ -329,6 +331,42 @@ void BM_TrayLabelTicking(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_TrayLabelTicking)->Iterations(1)->Unit(benchmark::kSecond);
+
+// Fifty tray items each offering fifteen large pictures: the resident set once they are listed
+// and the panel has drawn them, against the same program idle after one opening.
+void BM_TrayItemsWithLargePixmaps(benchmark::State& state) {
+  constexpr int kItems = 50;
+  for (auto _ : state) {
+    testing::PrivateSessionBus bus;
+    RunningApplication app(0, false, kScreenWidth, kScreenHeight, {bus.environmentEntry()});
+    if (!app.ok() || !waitFor([&] { return app.panelWindowExists(); })) {
+      state.SkipWithError("the program did not start on Xvfb");
+      return;
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(10));
+    if (!app.openOnce()) {
+      state.SkipWithError("the panel did not open");
+      return;
+    }
+    app.closePanel();
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    const double idle = app.residentMegabytes();
+    testing::ChildProcess items(PELLORA_BENCH_TRAY_ITEMS_HELPER,
+                                std::vector<std::string>{std::to_string(kItems), "pixmaps"},
+                                std::vector<std::string>{bus.environmentEntry()});
+    std::this_thread::sleep_for(std::chrono::seconds(5));
+    if (!app.openOnce()) {
+      state.SkipWithError("the panel did not open with the items");
+      return;
+    }
+    app.closePanel();
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    state.counters["rss_idle_MB"] = idle;
+    state.counters["rss_with_items_MB"] = app.residentMegabytes();
+    state.counters["growth_MB"] = app.residentMegabytes() - idle;
+  }
+}
+BENCHMARK(BM_TrayItemsWithLargePixmaps)->Iterations(1)->Unit(benchmark::kSecond);
 
 void BM_ShortcutToPanelPaintedWith(benchmark::State& state) {
   RunningApplication app(static_cast<int>(state.range(0)), false, kLargeWidth, kLargeHeight);

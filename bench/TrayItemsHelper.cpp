@@ -3,7 +3,8 @@
 // items are spread over connections of `kItemsPerConnection`. With a second argument SIGNAL
 // (NewTitle or NewStatus) the first item sends that signal without pause, as fast as it can;
 // with "label" and a RATE, the first item's label changes RATE times a second, announced each
-// time with XAyatanaNewLabel. SIGUSR1 changes the first item's title and announces it.
+// time with XAyatanaNewLabel; with "pixmaps", every item offers fifteen large icon pictures (64
+// to 512 pixels a side). SIGUSR1 changes the first item's title and announces it.
 #include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -13,8 +14,10 @@
 #include <vector>
 
 #include <QCoreApplication>
+#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusMetaType>
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
 #include <QSocketNotifier>
@@ -31,16 +34,54 @@ void onSignal(int) {
   [[maybe_unused]] auto written = write(signalPipe[1], &byte, 1);
 }
 
+struct Pixmap {
+  int width = 0;
+  int height = 0;
+  QByteArray bytes;
+};
+using Pixmaps = QList<Pixmap>;
+
+QDBusArgument& operator<<(QDBusArgument& argument, const Pixmap& pixmap) {
+  argument.beginStructure();
+  argument << pixmap.width << pixmap.height << pixmap.bytes;
+  argument.endStructure();
+  return argument;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& argument, Pixmap& pixmap) {
+  argument.beginStructure();
+  argument >> pixmap.width >> pixmap.height >> pixmap.bytes;
+  argument.endStructure();
+  return argument;
+}
+
+// Fifteen opaque squares from 512 down to 64 pixels a side, as big-endian ARGB.
+Pixmaps largePixmaps() {
+  Pixmaps pixmaps;
+  for (int side = 512; side >= 64; side -= 32) {
+    QByteArray bytes;
+    bytes.reserve(side * side * 4);
+    for (int pixel = 0; pixel < side * side; ++pixel) {
+      bytes.append("\xff\x20\x60\xc0", 4);
+    }
+    pixmaps.push_back({side, side, bytes});
+  }
+  return pixmaps;
+}
+
 class Item final : public QDBusVirtualObject {
  public:
-  explicit Item(int number) : number_(number) {}
+  Item(int number, QVariant pixmaps) : number_(number), pixmaps_(std::move(pixmaps)) {}
   QString introspect(const QString&) const override { return {}; }
   bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
-    const QVariantMap all{{"Id", QString("bench-%1").arg(number_)},
-                          {"Title", title_},
-                          {"Status", "Active"},
-                          {"IconName", "dialog-information"},
-                          {"XAyatanaLabel", label_}};
+    QVariantMap all{{"Id", QString("bench-%1").arg(number_)},
+                    {"Title", title_},
+                    {"Status", "Active"},
+                    {"IconName", "dialog-information"},
+                    {"XAyatanaLabel", label_}};
+    if (pixmaps_.isValid()) {
+      all.insert("IconPixmap", pixmaps_);
+    }
     if (message.member() == "GetAll") {
       connection.send(message.createReply(QVariant::fromValue(all)));
     } else if (message.member() == "Get") {
@@ -77,6 +118,7 @@ class Item final : public QDBusVirtualObject {
 
  private:
   int number_;
+  QVariant pixmaps_;
   int changes_ = 0;
   QString title_ = "Title 0";
   QString label_;
@@ -84,13 +126,21 @@ class Item final : public QDBusVirtualObject {
 
 }  // namespace
 
+Q_DECLARE_METATYPE(Pixmap)
+Q_DECLARE_METATYPE(Pixmaps)
+
 int main(int argc, char** argv) {
   QCoreApplication application(argc, argv);
+  qDBusRegisterMetaType<Pixmap>();
+  qDBusRegisterMetaType<Pixmaps>();
   const int count = application.arguments().value(1).toInt();
+  const QString floodSignal = application.arguments().value(2);
+  const QVariant pixmaps =
+      floodSignal == "pixmaps" ? QVariant::fromValue(largePixmaps()) : QVariant();
   QDBusConnection bus = QDBusConnection::sessionBus();
   std::vector<std::unique_ptr<Item>> items;
   for (int number = 0; number < count; ++number) {
-    items.push_back(std::make_unique<Item>(number));
+    items.push_back(std::make_unique<Item>(number, pixmaps));
     const QString path = QString("/StatusNotifierItem/%1").arg(number);
     const int group = number / kItemsPerConnection;
     QDBusConnection connection =
@@ -114,12 +164,11 @@ int main(int argc, char** argv) {
     }
   });
   QTimer flood;
-  const QString floodSignal = application.arguments().value(2);
   if (floodSignal == "label" && !items.empty()) {
     QObject::connect(&flood, &QTimer::timeout,
                      [&] { items.front()->tickLabel(bus, "/StatusNotifierItem/0"); });
     flood.start(1000 / std::max(1, application.arguments().value(3).toInt()));
-  } else if (!floodSignal.isEmpty() && !items.empty()) {
+  } else if (floodSignal != "pixmaps" && !floodSignal.isEmpty() && !items.empty()) {
     QObject::connect(&flood, &QTimer::timeout,
                      [&] { items.front()->flood(bus, "/StatusNotifierItem/0", floodSignal); });
     flood.start(0);
