@@ -2,10 +2,12 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QDBusConnection>
 #include <QScreen>
 #include <QSystemTrayIcon>
 
 #include "app/FloatingControlPanel.h"
+#include "app/StatusNotifierStatusItem.h"
 #include "app/TrayStatusItem.h"
 #include "platform/process/ProcessHeap.h"
 #include "platform/qt/QtScreenList.h"
@@ -26,12 +28,19 @@ int QtApplicationHost::beginActivity(const std::string&) {
 void QtApplicationHost::endActivity(int) {}
 
 std::unique_ptr<StatusItem> QtApplicationHost::createStatusItem() {
-  // On X11 a tray that starts later still shows the icon; elsewhere the toolkit decides once.
-  if (QGuiApplication::platformName() != QLatin1String("xcb") &&
-      !QSystemTrayIcon::isSystemTrayAvailable()) {
-    return nullptr;
+  // On X11 the toolkit follows the tray, also one that starts later. Elsewhere the tray is a
+  // StatusNotifierItem host, which may come later too (see StatusNotifierStatusItem); the
+  // toolkit's icon remains for a program without the tray's watcher.
+  if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+    return std::make_unique<TrayStatusItem>();
   }
-  return std::make_unique<TrayStatusItem>();
+  if (trayHosts_) {
+    return std::make_unique<StatusNotifierStatusItem>(
+        QDBusConnection::connectToBus(QDBusConnection::SessionBus,
+                                      QStringLiteral("pellora-status-item")),
+        *trayHosts_);
+  }
+  return QSystemTrayIcon::isSystemTrayAvailable() ? std::make_unique<TrayStatusItem>() : nullptr;
 }
 
 std::unique_ptr<PanelWindow> QtApplicationHost::createPanel(ControlCenterViewModel& viewModel,

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "app/ApplicationHost.h"
+#include "core/ports/TrayHostPresence.h"
 
 class QWidget;
 
@@ -18,7 +19,10 @@ class QtApplicationHost final : public ApplicationHost {
     std::function<std::unique_ptr<SettingsWindow>(ControlCenterViewModel&)> makeSettingsWindow;
   };
 
-  explicit QtApplicationHost(Views views) : views_(std::move(views)) {}
+  // `trayHosts`, when given, tells when a host of the tray shows the status item; it must outlive
+  // this object.
+  QtApplicationHost(Views views, TrayHostPresence* trayHosts)
+      : views_(std::move(views)), trayHosts_(trayHosts) {}
 
   void setAccessoryActivationPolicy() override;
   int beginActivity(const std::string& reason) override;
@@ -33,6 +37,7 @@ class QtApplicationHost final : public ApplicationHost {
 
  private:
   Views views_;
+  TrayHostPresence* trayHosts_;
   int nextActivity_ = 1;
 };
 

@@ -7,13 +7,13 @@
 #include <optional>
 
 #include "app/StatusItem.h"
+#include "app/TintedStatusIcon.h"
 
 namespace pellora {
 
 // The status item as an icon in the desktop's system tray. A left click is a click, a right
-// click or a left click with Control held asks for the menu. The mask is tinted in the colour of
-// text on the desktop's panels, and again whenever the application's palette changes (the
-// desktop's dark preference often arrives after the launch).
+// click or a left click with Control held asks for the menu. On X11 the toolkit embeds it into the
+// tray, also one that starts later (see QtApplicationHost for other sessions).
 class TrayStatusItem final : public QObject, public StatusItem {
  public:
   TrayStatusItem();
@@ -29,15 +29,11 @@ class TrayStatusItem final : public QObject, public StatusItem {
   // What the tray shows now.
   QIcon icon() const { return tray_->icon(); }
 
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
  private:
   void followTheTray();
-  void showTinted();
 
   std::unique_ptr<QSystemTrayIcon> tray_;
-  std::optional<IconBitmap> mask_;
+  TintedStatusIcon icon_;
 };
 
 }  // namespace pellora

@@ -25,7 +25,7 @@ ApplicationGraph::ApplicationGraph(Options options)
       ports_(PlatformPorts::Profile::production, scheduler_,
              {.trayMenus = &trayMenus_, .bus = options.bus}),
       terminationSignals_(ports_.terminationSignals()),
-      host_(applicationViews(scheduler_)) {
+      host_(applicationViews(scheduler_), ports_.trayHosts()) {
   const std::filesystem::path layoutFile =
       options.layoutFile.value_or(LayoutStore::defaultFileURL());
   auto viewModel = ViewModelFactory(ports_, terminationSignals_).make(layoutFile);

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -90,6 +91,23 @@ class WaylandEndToEndTest : public ::testing::Test {
     return std::nullopt;
   }
 
+  bool logSays(const std::string& words) const {
+    return testing::readFile(home_ / "program.log").find(words) != std::string::npos;
+  }
+
+  // The service and path of the program's item, once a host lists it (see the host's script).
+  std::optional<std::pair<std::string, std::string>> listedItemOf(pid_t program) const {
+    std::istringstream listed(testing::readFile(home_ / "listed"));
+    pid_t pid = 0;
+    std::string service, path;
+    while (listed >> pid >> service >> path) {
+      if (pid == program) {
+        return std::pair{service, path};
+      }
+    }
+    return std::nullopt;
+  }
+
   testing::TemporaryDirectory home_;
   testing::PrivateSessionBus bus_;
   std::unique_ptr<ChildProcess> compositor_;
@@ -121,6 +139,32 @@ TEST_F(WaylandEndToEndTest, LaterStartsShowAndHideThePanelAndQuitEndsTheProgram)
   EXPECT_EQ(program.waitForEnd(20), ChildProcess::kSucceeded) << "the program ends as asked";
   EXPECT_TRUE(UserLayoutConfig::decode(testing::readFile(layout)).has_value())
       << "the layout file holds a whole layout at the end";
+}
+
+TEST_F(WaylandEndToEndTest, ATrayHostThatStartsLaterShowsTheStatusIconAndItsClickOpensThePanel) {
+  std::optional<QRgb> desktop, previous;
+  ASSERT_TRUE(eventually(20, [&] {
+    previous = std::exchange(desktop, screenCentre());
+    return desktop && desktop == previous && qGray(*desktop) > 0;
+  })) << "weston-screenshooter took no steady screenshot of the desktop";
+  ChildProcess program(PELLORA_BUNDLE_EXECUTABLE, {}, environment(), home_ / "program.log");
+  ASSERT_TRUE(eventually(30, [&] { return logSays("Nothing on this desktop shows"); }))
+      << testing::readFile(home_ / "program.log");
+
+  ChildProcess host("/usr/bin/python3",
+                    {PELLORA_TEST_STATUS_NOTIFIER_HOST, (home_ / "listed").string()},
+                    environment());
+  std::optional<std::pair<std::string, std::string>> item;
+  ASSERT_TRUE(eventually(20, [&] { return (item = listedItemOf(program.pid())).has_value(); }))
+      << "the late host was never given the status icon";
+  EXPECT_TRUE(eventually(10, [&] { return logSays("A tray appeared: the status icon is shown"); }));
+
+  ChildProcess click("/usr/bin/busctl",
+                     {"--address=" + bus_.address(), "call", item->first, item->second,
+                      "org.kde.StatusNotifierItem", "Activate", "ii", "0", "0"});
+  ASSERT_EQ(click.waitForEnd(10), ChildProcess::kSucceeded);
+  EXPECT_TRUE(eventually(10, [&] { return screenCentre() != desktop; }))
+      << "a click on the icon shows the panel";
 }
 
 }  // namespace

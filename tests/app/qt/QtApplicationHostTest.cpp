@@ -15,7 +15,7 @@ namespace {
 // panel opens on the monitor the pointer is on.
 TEST(QtApplicationHostTest, ThePointerOnAnEdgePixelIsOnItsScreen) {
   testing::qtTestApplication();
-  const QtApplicationHost host({});
+  const QtApplicationHost host({}, nullptr);
   const QRect geometry = QGuiApplication::primaryScreen()->geometry();
   const Rect frame = QtScreenList().screens().at(0).frame;
   for (const QPoint corner :
