@@ -405,11 +405,21 @@ void KanbanAppCard::runDrag() {
   // after it touches the card.
   auto* drag = new QDrag(window());
   drag->setMimeData(makeDragData());
-  drag->setPixmap(grab());
+  drag->setPixmap(dragImage());
   drag->setHotSpot(pressPosition_);
   drag->exec(Qt::MoveAction);
   drag->deleteLater();
   endDrag(board, bundleID);
+}
+
+QPixmap KanbanAppCard::dragImage() {
+  // Without the buttons hovering shows: under the pointer they would crowd out the title.
+  for (PaintedButton* button : {rename_, pin_, hide_}) {
+    button->setVisible(false);
+  }
+  QPixmap image = grab();
+  refreshButtons();
+  return image;
 }
 
 void KanbanAppCard::endDrag(IconBoardState& board, const std::string& bundleID) {

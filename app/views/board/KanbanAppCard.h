@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QPixmap>
 #include <QWidget>
 
 #include <functional>
@@ -88,6 +89,7 @@ class KanbanAppCard : public QWidget {
   void layoutChildren();
   void refreshButtons();
   void runDrag();
+  QPixmap dragImage();
 
   ControlCenterViewModel& viewModel_;
   MenuBarAppItem item_;
