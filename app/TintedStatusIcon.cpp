@@ -8,6 +8,9 @@
 namespace pellora {
 namespace {
 
+constexpr QRgb kDarkTint = 0xff202020;
+constexpr QRgb kLightTint = 0xfff2f2f2;
+
 QImage tinted(const IconBitmap& mask, const QColor& colour) {
   QImage image(mask.width, mask.height, QImage::Format_ARGB32_Premultiplied);
   for (int row = 0; row < mask.height; ++row) {
@@ -38,11 +41,24 @@ void TintedStatusIcon::setMask(const IconBitmap& mask) {
   draw();
 }
 
+void TintedStatusIcon::setBackground(std::optional<QColor> background) {
+  if (std::exchange(background_, background) != background) {
+    draw();
+  }
+}
+
+QColor TintedStatusIcon::tint() const {
+  if (background_) {
+    return background_->lightnessF() < 0.5 ? QColor(kLightTint) : QColor(kDarkTint);
+  }
+  // The desktop's palette gives the colour of text on its panels: dark on a light theme and
+  // light on a dark one.
+  return QGuiApplication::palette().color(QPalette::WindowText);
+}
+
 void TintedStatusIcon::draw() {
   if (mask_) {
-    // The desktop's palette gives the colour of text on its panels: dark on a light theme and
-    // light on a dark one.
-    onImage_(tinted(*mask_, QGuiApplication::palette().color(QPalette::WindowText)));
+    onImage_(tinted(*mask_, tint()));
   }
 }
 

@@ -7,11 +7,20 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <algorithm>
+#include <iterator>
+
 #include "app/StatusMenuPopup.h"
 #include "core/icons/StatusIconRenderer.h"
 #include "platform/qt/QtScreenList.h"
 
 namespace pellora {
+namespace {
+
+// Time for the tray to embed, place and paint the icon before its background is looked at.
+constexpr int kBackgroundCheckDelay = 1000;
+
+}  // namespace
 
 TrayStatusItem::TrayStatusItem()
     : tray_(std::make_unique<QSystemTrayIcon>()),
@@ -29,7 +38,37 @@ TrayStatusItem::TrayStatusItem()
       });
   icon_.setMask(StatusIconRenderer::drawerIcon(36));
   tray_->show();
+  backgroundCheck_.setSingleShot(true);
+  backgroundCheck_.setInterval(kBackgroundCheckDelay);
+  QObject::connect(&backgroundCheck_, &QTimer::timeout,
+                   [this] { icon_.setBackground(trayBackground()); });
   followTheTray();
+}
+
+// The icon's corners are clear, so there the tray's own background shows through: where three
+// of the four agree, that is its colour. A tray drawn by a compositor, or an icon not shown,
+// gives none, and the icon keeps the palette's colour.
+std::optional<QColor> TrayStatusItem::trayBackground() const {
+  const QRect icon = tray_->geometry();
+  QScreen* screen = QGuiApplication::screenAt(icon.center());
+  if (icon.width() < 2 || icon.height() < 2 || !screen) {
+    return std::nullopt;
+  }
+  const QPoint origin = icon.topLeft() - screen->geometry().topLeft();
+  const QImage shown =
+      screen->grabWindow(0, origin.x(), origin.y(), icon.width(), icon.height()).toImage();
+  if (shown.width() < icon.width() || shown.height() < icon.height()) {
+    return std::nullopt;
+  }
+  const int right = icon.width() - 1, bottom = icon.height() - 1;
+  const QRgb corners[] = {shown.pixel(0, 0), shown.pixel(right, 0), shown.pixel(0, bottom),
+                          shown.pixel(right, bottom)};
+  for (const QRgb corner : corners) {
+    if (std::count(std::begin(corners), std::end(corners), corner) >= 3) {
+      return QColor(corner);
+    }
+  }
+  return std::nullopt;
 }
 
 // On X11 the toolkit embeds the icon into whichever tray owns the tray selection, also one that
@@ -50,10 +89,12 @@ void TrayStatusItem::followTheTray() {
   QObject::connect(nativeInterface, SIGNAL(systemTrayWindowChanged(QScreen*)), relay,
                    SLOT(start()));
   QObject::connect(relay, &QTimer::timeout, [this] {
+    backgroundCheck_.start();
     if (onShownChanged) {
       onShownChanged();
     }
   });
+  backgroundCheck_.start();
 }
 
 bool TrayStatusItem::isShown() const {

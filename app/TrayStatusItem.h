@@ -3,6 +3,7 @@
 #include <QIcon>
 #include <QObject>
 #include <QSystemTrayIcon>
+#include <QTimer>
 #include <memory>
 #include <optional>
 
@@ -31,9 +32,12 @@ class TrayStatusItem final : public QObject, public StatusItem {
 
  private:
   void followTheTray();
+  std::optional<QColor> trayBackground() const;
 
   std::unique_ptr<QSystemTrayIcon> tray_;
   TintedStatusIcon icon_;
+  // Looks at the tray's background once the tray has shown the icon.
+  QTimer backgroundCheck_;
 };
 
 }  // namespace pellora

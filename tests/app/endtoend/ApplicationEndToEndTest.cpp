@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <sstream>
@@ -13,10 +15,17 @@
 #include "support/FakeApplications.h"
 #include "support/HostilePropertyLists.h"
 #include "support/PelloraDesktop.h"
+#include "support/PrivateSessionBus.h"
 #include "support/TemporaryDirectory.h"
 
 namespace pellora {
 namespace {
+
+// 0xRRGGBB as one grey level.
+int grey(unsigned long colour) {
+  return static_cast<int>(
+      (((colour >> 16) & 0xff) * 11 + ((colour >> 8) & 0xff) * 16 + (colour & 0xff) * 5) / 32);
+}
 
 using testing::ChildProcess;
 using testing::eventually;
@@ -29,7 +38,8 @@ class ApplicationEndToEndTest : public ::testing::Test {
   // With `withCompositor`, a compositing manager runs before the program starts; with nothing
   // set on the root window it paints the background a plain grey.
   void start(bool withTray, bool withCompositor = false,
-             const std::filesystem::path& standardError = {}) {
+             const std::filesystem::path& standardError = {},
+             const std::vector<std::string>& environment = {}) {
     desktop_ = std::make_unique<PelloraDesktop>(
         PelloraDesktop::Options{.program = PELLORA_BUNDLE_EXECUTABLE, .withTray = withTray});
     if (!desktop_->server().running()) {
@@ -44,7 +54,9 @@ class ApplicationEndToEndTest : public ::testing::Test {
           << "xcompmgr did not start (scripts/setup.sh installs it)";
     }
     // The process ends through exit() with its objects alive.
-    desktop_->startProgram(home_.path(), {"ASAN_OPTIONS=detect_leaks=0"}, {}, standardError);
+    std::vector<std::string> entries{"ASAN_OPTIONS=detect_leaks=0"};
+    entries.insert(entries.end(), environment.begin(), environment.end());
+    desktop_->startProgram(home_.path(), entries, {}, standardError);
   }
 
   // The panel is the one large window; the tray icon is small.
@@ -130,6 +142,39 @@ TEST_F(ApplicationEndToEndTest, TrayIconTogglesThePanelAndSigtermCompletesThePen
   ASSERT_TRUE(std::filesystem::exists(layoutFile()));
   EXPECT_NE(testing::readFile(layoutFile()).find("\"isTopBarHidingEnabled\": true"),
             std::string::npos);
+}
+
+// trayer's background is light grey whatever the desktop prefers; on a desktop that prefers
+// dark, the palette's text is light and would all but vanish there.
+TEST_F(ApplicationEndToEndTest, TheStatusIconStandsOutFromTheTraysOwnBackground) {
+  testing::PrivateSessionBus bus;
+  ASSERT_TRUE(bus.isRunning()) << "dbus-daemon could not be started";
+  ChildProcess portal("/usr/bin/python3", {PELLORA_TEST_SETTINGS_PORTAL, "1"},
+                      {bus.environmentEntry()});
+  ASSERT_TRUE(eventually(10, [&] {
+    return ChildProcess("/usr/bin/busctl",
+                        {"--address=" + bus.address(), "status", "org.freedesktop.portal.Desktop"})
+               .waitForEnd(10) == ChildProcess::kSucceeded;
+  })) << "the settings portal did not start (python3-gi)";
+  start(true, false, {}, {bus.environmentEntry()});
+  if (IsSkipped()) {
+    return;
+  }
+  const auto icon = desktop_->settledTrayIcon(20);
+  ASSERT_TRUE(icon.has_value()) << "the tray icon never appeared";
+  const unsigned long background = desktop_->pixel(icon->x, icon->y);
+  // The strongest difference in grey between the icon's pixels and the background.
+  const auto contrast = [&] {
+    int strongest = 0;
+    for (int row = 0; row < icon->height; ++row) {
+      for (const unsigned long colour : desktop_->pixelRow(icon->x, icon->y + row, icon->width)) {
+        strongest = std::max(strongest, std::abs(grey(colour) - grey(background)));
+      }
+    }
+    return strongest;
+  };
+  EXPECT_TRUE(eventually(10, [&] { return contrast() >= 128; }))
+      << "the icon barely differs from the tray: " << contrast() << " of 255";
 }
 
 TEST_F(ApplicationEndToEndTest, WithoutATrayTheShortcutStillOpensThePanel) {

@@ -3,8 +3,10 @@
 #include <QApplication>
 #include <QImage>
 #include <QPalette>
+#include <optional>
 
 #include "QtTestApplication.h"
+#include "app/TintedStatusIcon.h"
 #include "app/TrayStatusItem.h"
 #include "core/icons/StatusIconRenderer.h"
 
@@ -18,9 +20,9 @@ QPalette paletteWithText(const QColor& window, const QColor& text) {
   return palette;
 }
 
-// The colour of the icon where its mask is fully opaque.
-QColor opaqueColour(const QIcon& icon) {
-  const QImage image = icon.pixmap(QSize(36, 36)).toImage().convertToFormat(QImage::Format_ARGB32);
+// The colour of the image where its mask is fully opaque.
+QColor opaqueColour(const QImage& drawn) {
+  const QImage image = drawn.convertToFormat(QImage::Format_ARGB32);
   for (int y = 0; y < image.height(); ++y) {
     for (int x = 0; x < image.width(); ++x) {
       if (qAlpha(image.pixel(x, y)) == 255) {
@@ -29,6 +31,10 @@ QColor opaqueColour(const QIcon& icon) {
     }
   }
   return {};
+}
+
+QColor opaqueColour(const QIcon& icon) {
+  return opaqueColour(icon.pixmap(QSize(36, 36)).toImage());
 }
 
 // The desktop's dark preference arrives after the launch as a new application palette: the
@@ -46,6 +52,32 @@ TEST(TrayStatusItemTest, TheIconFollowsThePaletteOfTheDesktopsPanels) {
   item.setImage(StatusIconRenderer::capsuleIcon(36));
   QApplication::setPalette(paletteWithText(QColor(240, 240, 240), QColor(10, 60, 10)));
   EXPECT_EQ(opaqueColour(item.icon()), QColor(10, 60, 10)) << "the chosen icon keeps its old tint";
+  QApplication::setPalette(before);
+}
+
+// Once the tray's own background is seen, the icon stands out from it whatever the palette says.
+TEST(TintedStatusIconTest, ASeenTrayBackgroundDecidesOverThePalette) {
+  testing::qtTestApplication();
+  const QPalette before = QApplication::palette();
+  QApplication::setPalette(paletteWithText(QColor(30, 30, 30), QColor(235, 235, 235)));
+  QImage shown;
+  TintedStatusIcon icon([&](const QImage& image) { shown = image; });
+  icon.setMask(StatusIconRenderer::drawerIcon(36));
+  const struct {
+    const char* name;
+    std::optional<QColor> background;
+    QColor tint;
+  } cases[] = {
+      {"unseen: the palette's text", std::nullopt, QColor(235, 235, 235)},
+      {"a light grey tray", QColor(214, 214, 214), QColor(0x20, 0x20, 0x20)},
+      {"a dark tray", QColor(40, 44, 52), QColor(0xf2, 0xf2, 0xf2)},
+      {"unseen again", std::nullopt, QColor(235, 235, 235)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    icon.setBackground(c.background);
+    EXPECT_EQ(opaqueColour(shown), c.tint);
+  }
   QApplication::setPalette(before);
 }
 
