@@ -15,6 +15,7 @@
 #include "app/views/kit/ViewFonts.h"
 #include "app/views/motion/AnimatedValue.h"
 #include "app/views/motion/FadeIn.h"
+#include "app/views/motion/FadeOut.h"
 #include "app/views/panel/OneLineText.h"
 #include "app/views/panel/PanelBackdropModifier.h"
 #include "app/views/panel/PanelBanner.h"
@@ -322,6 +323,15 @@ void ControlCenterPanelView::refreshHeaderTitle() {
   const QString shown = title ? text(*title) : QString();
   const bool changed =
       shown != hoveredTitle_->text() || hoveredTitle_->isHidden() == title.has_value();
+  if (changed) {
+    // The title or mark that goes fades out where it was, under the one that comes.
+    delete outgoingTitle_;
+    QWidget& outgoing = hoveredTitle_->isHidden() ? static_cast<QWidget&>(*mark_) : *hoveredTitle_;
+    outgoingTitle_ = FadeOut::start(outgoing, kTitleTransition);
+    if (outgoingTitle_) {
+      outgoingTitle_->lower();
+    }
+  }
   hoveredTitle_->setFont(ViewFonts::system(kTitlePoints, QFont::DemiBold));
   hoveredTitle_->setColor(Appearance::primary());
   hoveredTitle_->setText(shown);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 #include "app/views/panel/PanelCardShadow.h"
@@ -57,6 +58,7 @@ class ControlCenterPanelView final : public QWidget {
   PanelItemArea* itemArea() const { return itemArea_; }
   PanelProductMark* productMark() const { return mark_; }
   OneLineText* hoveredTitle() const { return hoveredTitle_; }
+  QWidget* outgoingTitle() const { return outgoingTitle_; }
   QWidget* banners() const { return banners_; }
   PanelToastOverlay* toast() const { return toast_; }
 
@@ -92,6 +94,8 @@ class ControlCenterPanelView final : public QWidget {
   std::unique_ptr<PanelCardShadow> shadow_;
   PanelProductMark* mark_ = nullptr;
   OneLineText* hoveredTitle_ = nullptr;
+  // The title or mark that went, while it fades out.
+  QPointer<QWidget> outgoingTitle_;
   std::unique_ptr<AnimatedValue> titleOpacity_;
   PanelControlButton* searchToggle_ = nullptr;
   PanelControlButton* densityButton_ = nullptr;

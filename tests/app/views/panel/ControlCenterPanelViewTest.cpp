@@ -17,6 +17,7 @@
 #include "app/views/kit/FlexibleGridLayout.h"
 #include "app/views/kit/HeadlessRender.h"
 #include "app/views/motion/FadeIn.h"
+#include "app/views/motion/FadeOut.h"
 #include "app/views/motion/Motion.h"
 #include "app/views/panel/ControlCenterPanelView.h"
 #include "app/views/panel/OneLineText.h"
@@ -322,6 +323,18 @@ TEST_F(ControlCenterPanelViewTest, SearchDensityAndDrawerChangesMoveOverTime) {
     clock.advanceBy(1500);
     QApplication::processEvents();
   };
+
+  hover.hoveredBundleID.set(panel->itemArea()->tiles()[0]->item().bundleIdentifier);
+  settle();
+  const QRect titlePlace = panel->hoveredTitle()->geometry();
+  hover.hoveredBundleID.set(std::nullopt);
+  clock.advanceBy(40);
+  const QPointer<QWidget> outgoing = panel->outgoingTitle();
+  ASSERT_NE(outgoing, nullptr) << "the hovered title went at once";
+  EXPECT_PRED1(midway, FadeOut::opacity(*outgoing));
+  EXPECT_EQ(outgoing->geometry(), titlePlace);
+  settle();
+  EXPECT_TRUE(!outgoing || outgoing->isHidden()) << "and is gone once faded";
 
   vm.isSearchVisible.set(true);
   clock.advanceBy(40);
