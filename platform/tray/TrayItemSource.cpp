@@ -50,7 +50,9 @@ constexpr const char* kPropertyNames[] = {"Id",
                                           "ItemIsMenu",
                                           "Menu",
                                           "AttentionIconName",
-                                          "AttentionIconPixmap"};
+                                          "AttentionIconPixmap",
+                                          "OverlayIconName",
+                                          "OverlayIconPixmap"};
 
 std::atomic<int> hostCounter{0};
 
@@ -604,8 +606,10 @@ void TrayItemSource::readsSettled() {
 }
 
 int TrayItemSource::untilPublishAllowed() const {
-  return static_cast<int>(
-      std::max<qint64>(lastPublish_ + minimumPublishMilliseconds - clock_.elapsed(), 0));
+  const qint64 wait = lastPublish_ + minimumPublishMilliseconds - clock_.elapsed();
+  // A list due within the slack goes out at once: a timer that short costs a wake-up of its own
+  // (a label ticking at the interval would cost one per tick), for nothing a person could see.
+  return wait <= publishSlackMilliseconds ? 0 : static_cast<int>(wait);
 }
 
 void TrayItemSource::publish() {

@@ -39,6 +39,7 @@ class TrayItemSource final : public QObject {
   static constexpr int itemCallTimeoutMilliseconds = 500;
   static constexpr int minimumRereadMilliseconds = 250;
   static constexpr int minimumPublishMilliseconds = 100;
+  static constexpr int publishSlackMilliseconds = 20;
   // Pauses before the first read is tried again (each doubles the one before); after the last
   // the item counts as never answering.
   static constexpr int firstRetryMilliseconds = 1000;
