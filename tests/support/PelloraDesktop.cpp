@@ -343,20 +343,19 @@ long long PelloraDesktop::contextSwitches() const {
 }
 
 double PelloraDesktop::cpuSeconds() const {
-  std::ifstream stat(std::filesystem::path("/proc") / std::to_string(program_->pid()) / "stat");
-  std::string line;
-  std::getline(stat, line);
-  // The fields after the command's closing parenthesis, from the state (third field) on: user
-  // time is the 14th field of the line, system time the 15th.
-  std::istringstream fields(line.substr(line.rfind(')') + 2));
-  std::string field;
-  double ticks = 0;
-  for (int index = 3; index <= 15 && fields >> field; ++index) {
-    if (index >= 14) {
-      ticks += std::stod(field);
+  // Each thread's schedstat starts with its time on a processor in nanoseconds; the process's
+  // stat counts in clock ticks (10 ms), too coarse for costs of a fraction of a millisecond.
+  long long nanoseconds = 0;
+  std::error_code error;
+  const auto tasks = std::filesystem::path("/proc") / std::to_string(program_->pid()) / "task";
+  for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+    std::ifstream schedstat(task.path() / "schedstat");
+    long long onProcessor = 0;
+    if (schedstat >> onProcessor) {
+      nanoseconds += onProcessor;
     }
   }
-  return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+  return static_cast<double>(nanoseconds) / 1e9;
 }
 
 }  // namespace pellora::testing

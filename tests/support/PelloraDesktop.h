@@ -113,7 +113,7 @@ class PelloraDesktop {
   double residentMegabytes() const;
   // Context switches of every thread of the program so far.
   long long contextSwitches() const;
-  // Processor time of the program so far, user and system.
+  // Processor time of the program's living threads so far, user and system.
   double cpuSeconds() const;
 
  private:
