@@ -11,6 +11,7 @@
 #include <iterator>
 
 #include "app/StatusMenuPopup.h"
+#include "app/X11Compositor.h"
 #include "core/icons/StatusIconRenderer.h"
 #include "platform/qt/QtScreenList.h"
 
@@ -46,12 +47,13 @@ TrayStatusItem::TrayStatusItem()
 }
 
 // The icon's corners are clear, so there the tray's own background shows through: where three
-// of the four agree, that is its colour. A tray drawn by a compositor, or an icon not shown,
-// gives none, and the icon keeps the palette's colour.
+// of the four agree, that is its colour. Under a compositor the screen need not be what the root
+// window holds, so it gives none, as does an icon not shown; the icon then keeps the palette's
+// colour.
 std::optional<QColor> TrayStatusItem::trayBackground() const {
   const QRect icon = tray_->geometry();
   QScreen* screen = QGuiApplication::screenAt(icon.center());
-  if (icon.width() < 2 || icon.height() < 2 || !screen) {
+  if (icon.width() < 2 || icon.height() < 2 || !screen || x11CompositorRunning()) {
     return std::nullopt;
   }
   const QPoint origin = icon.topLeft() - screen->geometry().topLeft();
