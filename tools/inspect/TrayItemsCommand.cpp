@@ -1,4 +1,9 @@
 #include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
+#include <optional>
 #include <ostream>
 
 #include <QCoreApplication>
@@ -6,6 +11,7 @@
 #include <QDBusConnectionInterface>
 #include <QElapsedTimer>
 
+#include "platform/session/DBusSessionInstance.h"
 #include "platform/tray/DesktopEntryIndex.h"
 #include "platform/tray/StatusNotifierWatcher.h"
 #include "platform/tray/TrayIdentities.h"
@@ -21,8 +27,16 @@ const QString kWatcherService = QString::fromLatin1(StatusNotifierWatcher::servi
 // However the items behave, the tool ends within this.
 constexpr qint64 kReadingLimitMilliseconds = 10000;
 
+// The process of the running Pellora, which holds the session's name.
+std::optional<std::int32_t> pelloraProcess(const QDBusConnection& bus) {
+  const auto owner =
+      bus.interface()->servicePid(QString::fromLatin1(DBusSessionInstance::kServiceName));
+  return owner.isValid() ? std::optional(static_cast<std::int32_t>(owner.value())) : std::nullopt;
+}
+
 // The items as Pellora lists them: read the same way, once every first read has answered or
-// timed out. Items Pellora would ask again later are not listed yet, as Pellora does not.
+// timed out. Items Pellora would ask again later are not listed yet, as Pellora does not; nor is
+// Pellora's own status item.
 std::vector<TrayItem> listedItems(const QDBusConnection& bus, std::ostream& err) {
   TrayItemSource source(bus, TrayItemSource::Role::reader);
   source.start();
@@ -36,7 +50,11 @@ std::vector<TrayItem> listedItems(const QDBusConnection& bus, std::ostream& err)
         << " without serving it: no tray shows the items\n";
   }
   const auto items = source.snapshot();
-  return {items->begin(), items->end()};
+  std::vector<TrayItem> listed;
+  const auto pellora = pelloraProcess(bus);
+  std::copy_if(items->begin(), items->end(), std::back_inserter(listed),
+               [&](const TrayItem& item) { return item.ownerProcessIdentifier != pellora; });
+  return listed;
 }
 
 Json itemJSON(const TrayItem& item, const TrayIdentity& identity) {

@@ -1,5 +1,6 @@
-# Items are published by helper programs on a private session bus the tests start.
-target_link_libraries(${PELLORA_SUITE} PRIVATE pellora_platform_tray)
+# Items are published by helper programs on a private session bus the tests start; the support
+# tool tells the running instance by its session name.
+target_link_libraries(${PELLORA_SUITE} PRIVATE pellora_platform_tray pellora_platform_session)
 add_executable(pellora_test_tray_item ${CMAKE_CURRENT_LIST_DIR}/programs/TestTrayItemProgram.cpp)
 target_link_libraries(pellora_test_tray_item PRIVATE Qt6::DBus)
 add_executable(pellora_test_qt_tray_icon ${CMAKE_CURRENT_LIST_DIR}/programs/TestQtTrayIconProgram.cpp)

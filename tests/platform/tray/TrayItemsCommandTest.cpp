@@ -3,6 +3,8 @@
 #include <nlohmann/json.hpp>
 
 #include "TrayBusFixture.h"
+#include "platform/session/DBusSessionInstance.h"
+#include "platform/tray/StatusNotifierItemExporter.h"
 
 namespace pellora::testing {
 namespace {
@@ -62,6 +64,25 @@ TEST_F(TrayItemsCommandTest, ListsWhatPelloraListsAndNotItemsThatNeverAnswer) {
   ASSERT_EQ(items.size(), 1u) << out << err;
   EXPECT_EQ(items[0]["id"], "fine");
   EXPECT_EQ(items[0]["ownerPid"], fine->pid());
+}
+
+TEST_F(TrayItemsCommandTest, PelloraOwnStatusItemIsNoItemItLists) {
+  TemporaryDirectory scratch;
+  auto item = startRawItem({"--id", "other"});
+  ASSERT_TRUE(waitFor(appearanceDeadline, [&] { return itemOf(item->pid()).has_value(); }));
+  // This process stands in for Pellora: it holds the session's name and serves a status item.
+  const QString name = connectionName_ + QStringLiteral("-own");
+  extraConnections_.push_back(name);
+  QDBusConnection own = connect(name);
+  ASSERT_TRUE(own.registerService(QString::fromLatin1(DBusSessionInstance::kServiceName)));
+  StatusNotifierItemExporter exporter(own, QStringLiteral("com.quorlin.Pellora"),
+                                      QStringLiteral("Pellora"));
+  ASSERT_TRUE(waitFor(appearanceDeadline, [&] { return exporter.isRegistered(); }));
+
+  const auto [out, err] = inspectTrayItems(bus_.environmentEntry(), scratch);
+  const Json items = Json::parse(out);
+  ASSERT_EQ(items.size(), 1u) << out << err;
+  EXPECT_EQ(items[0]["id"], "other");
 }
 
 TEST(TrayItemsCommandWithoutWatcherTest, SaysSoAndPrintsAnEmptyArray) {
