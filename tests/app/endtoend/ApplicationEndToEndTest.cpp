@@ -213,8 +213,10 @@ TEST_F(ApplicationEndToEndTest, APanelOpenedWithTheShortcutHeldLongStillClosesOn
   ASSERT_TRUE(opened) << "the shortcut never opened the panel";
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));
   desktop_->releaseKeys(shortcut);
-  // The keyboard and the pointer are taken by separate tries; the click waits for both.
-  ASSERT_TRUE(eventually(10, [&] { return desktop_->keyboardHeld() && desktop_->pointerHeld(); }))
+  // The panel takes the pointer only once it holds the keyboard, so the click waits for the
+  // pointer alone. A probe of the keyboard would take the focus from the panel for a moment, and
+  // this process paused in that moment (a busy machine) would close the panel that way.
+  ASSERT_TRUE(eventually(10, [&] { return desktop_->pointerHeld(); }))
       << "the panel never took the keyboard and the pointer once the keys were let go";
   desktop_->click(5, desktop_->options().screenHeight - 5, 1);
   EXPECT_TRUE(eventually(10, [&] { return !panelShown(); })) << "the panel stays over everything";
