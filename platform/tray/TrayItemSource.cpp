@@ -593,14 +593,14 @@ void TrayItemSource::applyProperty(Record& record, const QString& name, const QV
 // many items at once): the list goes out when the last answer is in, or after one interval at the
 // latest. Lists never go out closer together than the interval.
 void TrayItemSource::schedulePublish() {
-  if (std::exchange(publishScheduled_, true)) {
+  if (publishTimer_.isActive()) {
     return;
   }
   publishTimer_.start(callsInFlight_ > 0 ? minimumPublishMilliseconds : untilPublishAllowed());
 }
 
 void TrayItemSource::readsSettled() {
-  if (publishScheduled_) {
+  if (publishTimer_.isActive()) {
     publishTimer_.start(untilPublishAllowed());
   }
 }
@@ -613,8 +613,6 @@ int TrayItemSource::untilPublishAllowed() const {
 }
 
 void TrayItemSource::publish() {
-  publishTimer_.stop();
-  publishScheduled_ = false;
   lastPublish_ = clock_.elapsed();
   // Only changes of listed items schedule this, so the new list differs from the last one.
   auto items = std::make_shared<std::vector<TrayItem>>();

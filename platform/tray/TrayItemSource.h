@@ -69,7 +69,7 @@ class TrayItemSource final : public QObject {
   void start();
   // Whether answers from the bus are still awaited (the watcher's list, an item's owner or
   // properties) or a change of the list is not yet published.
-  bool isReading() const { return callsInFlight_ > 0 || publishScheduled_; }
+  bool isReading() const { return callsInFlight_ > 0 || publishTimer_.isActive(); }
 
   // The listed items in registration order.
   Snapshot snapshot() const;
@@ -168,7 +168,6 @@ class TrayItemSource final : public QObject {
   std::map<QString, std::int32_t> ownerProcesses_;
   std::map<QString, std::vector<QString>> ownerLookups_;
   std::uint64_t nextSequence_ = 0;
-  bool publishScheduled_ = false;
   QTimer publishTimer_;
   QElapsedTimer clock_;
   qint64 lastPublish_ = -minimumPublishMilliseconds;
