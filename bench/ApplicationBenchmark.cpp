@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <optional>
 #include <string>
@@ -285,16 +286,42 @@ void BM_ResidentMemory(benchmark::State& state) {
 }
 BENCHMARK(BM_ResidentMemory)->Iterations(1)->Unit(benchmark::kSecond);
 
+// The program started, with the panel's window made, and past the launch's delayed steps (the
+// update check comes 8 s after the launch; by then it serves the tray's watcher too).
+bool startedAndSettled(const RunningApplication& app) {
+  if (!app.ok() || !waitFor([&] { return app.panelWindowExists(); })) {
+    return false;
+  }
+  std::this_thread::sleep_for(std::chrono::seconds(10));
+  return true;
+}
+
+// The number of items the tray's watcher on `bus` has registered, from `busctl` ("as N ...").
+int registeredTrayItems(const testing::PrivateSessionBus& bus) {
+  const std::string command = "busctl --address='" + bus.address() +
+                              "' get-property org.kde.StatusNotifierWatcher "
+                              "/StatusNotifierWatcher org.kde.StatusNotifierWatcher "
+                              "RegisteredStatusNotifierItems 2>/dev/null";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) {
+    return 0;
+  }
+  int count = 0;
+  if (std::fscanf(pipe, "as %d", &count) != 1) {
+    count = 0;
+  }
+  pclose(pipe);
+  return count;
+}
+
 void BM_IdleWakeups(benchmark::State& state) {
   constexpr double kIdleSeconds = 10;
   for (auto _ : state) {
     RunningApplication app;
-    if (!app.ok() || !waitFor([&] { return app.panelWindowExists(); })) {
+    if (!startedAndSettled(app)) {
       state.SkipWithError("the program did not start on Xvfb");
       return;
     }
-    // Past the launch's delayed steps (the update check comes 8 s after the launch).
-    std::this_thread::sleep_for(std::chrono::seconds(10));
     const long long before = app.contextSwitches();
     std::this_thread::sleep_for(std::chrono::duration<double>(kIdleSeconds));
     state.counters["wakeups_per_second"] =
@@ -309,13 +336,11 @@ void BM_TrayLabelTicking(benchmark::State& state) {
   for (auto _ : state) {
     testing::PrivateSessionBus bus;
     RunningApplication app(0, false, kScreenWidth, kScreenHeight, {bus.environmentEntry()});
-    if (!app.ok() || !waitFor([&] { return app.panelWindowExists(); })) {
+    // The helper registers its item once, when it starts: with the watcher served by then.
+    if (!startedAndSettled(app)) {
       state.SkipWithError("the program did not start on Xvfb");
       return;
     }
-    // Past the launch's delayed steps, as for IdleWakeups: the program serves the tray watcher
-    // by then, and the helper registers its item once, when it starts.
-    std::this_thread::sleep_for(std::chrono::seconds(10));
     testing::ChildProcess ticker(
         PELLORA_BENCH_TRAY_ITEMS_HELPER,
         std::vector<std::string>{"1", "label", std::to_string(kChangesPerSecond)},
@@ -339,11 +364,10 @@ void BM_TrayItemsWithLargePixmaps(benchmark::State& state) {
   for (auto _ : state) {
     testing::PrivateSessionBus bus;
     RunningApplication app(0, false, kScreenWidth, kScreenHeight, {bus.environmentEntry()});
-    if (!app.ok() || !waitFor([&] { return app.panelWindowExists(); })) {
+    if (!startedAndSettled(app)) {
       state.SkipWithError("the program did not start on Xvfb");
       return;
     }
-    std::this_thread::sleep_for(std::chrono::seconds(10));
     if (!app.openOnce()) {
       state.SkipWithError("the panel did not open");
       return;
@@ -354,6 +378,11 @@ void BM_TrayItemsWithLargePixmaps(benchmark::State& state) {
     testing::ChildProcess items(PELLORA_BENCH_TRAY_ITEMS_HELPER,
                                 std::vector<std::string>{std::to_string(kItems), "pixmaps"},
                                 std::vector<std::string>{bus.environmentEntry()});
+    if (!waitFor([&] { return registeredTrayItems(bus) >= kItems; })) {
+      state.SkipWithError("the items never reached the program's watcher");
+      return;
+    }
+    // Time to read them all: each answers with 6 MB of pictures.
     std::this_thread::sleep_for(std::chrono::seconds(5));
     if (!app.openOnce()) {
       state.SkipWithError("the panel did not open with the items");

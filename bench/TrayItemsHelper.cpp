@@ -13,17 +13,22 @@
 #include <memory>
 #include <vector>
 
+#include <QColor>
 #include <QCoreApplication>
-#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QDBusMetaType>
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
+#include <QImage>
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include "platform/tray/StatusNotifierPixmap.h"
+
 namespace {
+
+using pellora::StatusNotifierPixmap;
+using pellora::StatusNotifierPixmaps;
 
 constexpr int kItemsPerConnection = 50;
 
@@ -34,37 +39,13 @@ void onSignal(int) {
   [[maybe_unused]] auto written = write(signalPipe[1], &byte, 1);
 }
 
-struct Pixmap {
-  int width = 0;
-  int height = 0;
-  QByteArray bytes;
-};
-using Pixmaps = QList<Pixmap>;
-
-QDBusArgument& operator<<(QDBusArgument& argument, const Pixmap& pixmap) {
-  argument.beginStructure();
-  argument << pixmap.width << pixmap.height << pixmap.bytes;
-  argument.endStructure();
-  return argument;
-}
-
-const QDBusArgument& operator>>(const QDBusArgument& argument, Pixmap& pixmap) {
-  argument.beginStructure();
-  argument >> pixmap.width >> pixmap.height >> pixmap.bytes;
-  argument.endStructure();
-  return argument;
-}
-
-// Fifteen opaque squares from 512 down to 64 pixels a side, as big-endian ARGB.
-Pixmaps largePixmaps() {
-  Pixmaps pixmaps;
+// Fifteen opaque squares from 512 down to 64 pixels a side.
+StatusNotifierPixmaps largePixmaps() {
+  StatusNotifierPixmaps pixmaps;
   for (int side = 512; side >= 64; side -= 32) {
-    QByteArray bytes;
-    bytes.reserve(side * side * 4);
-    for (int pixel = 0; pixel < side * side; ++pixel) {
-      bytes.append("\xff\x20\x60\xc0", 4);
-    }
-    pixmaps.push_back({side, side, bytes});
+    QImage square(side, side, QImage::Format_ARGB32);
+    square.fill(QColor(0x20, 0x60, 0xc0));
+    pixmaps.push_back(StatusNotifierPixmap::fromImage(square));
   }
   return pixmaps;
 }
@@ -126,13 +107,9 @@ class Item final : public QDBusVirtualObject {
 
 }  // namespace
 
-Q_DECLARE_METATYPE(Pixmap)
-Q_DECLARE_METATYPE(Pixmaps)
-
 int main(int argc, char** argv) {
   QCoreApplication application(argc, argv);
-  qDBusRegisterMetaType<Pixmap>();
-  qDBusRegisterMetaType<Pixmaps>();
+  pellora::registerStatusNotifierTypes();
   const int count = application.arguments().value(1).toInt();
   const QString floodSignal = application.arguments().value(2);
   const QVariant pixmaps =
