@@ -91,6 +91,17 @@ class WaylandEndToEndTest : public ::testing::Test {
     return std::nullopt;
   }
 
+  // The colour at the screen's middle with nothing of the program shown. The compositor's shell
+  // fades the desktop's background in: the desktop is what two screenshots in a row agree on.
+  std::optional<QRgb> steadyDesktop() {
+    std::optional<QRgb> desktop, previous;
+    const bool steady = eventually(20, [&] {
+      previous = std::exchange(desktop, screenCentre());
+      return desktop && desktop == previous && qGray(*desktop) > 0;
+    });
+    return steady ? desktop : std::nullopt;
+  }
+
   bool logSays(const std::string& words) const {
     return testing::readFile(home_ / "program.log").find(words) != std::string::npos;
   }
@@ -115,13 +126,9 @@ class WaylandEndToEndTest : public ::testing::Test {
 };
 
 TEST_F(WaylandEndToEndTest, LaterStartsShowAndHideThePanelAndQuitEndsTheProgram) {
-  // The compositor's shell fades the desktop's background in: the desktop is what two
-  // screenshots in a row agree on.
-  std::optional<QRgb> desktop, previous;
-  ASSERT_TRUE(eventually(20, [&] {
-    previous = std::exchange(desktop, screenCentre());
-    return desktop && desktop == previous && qGray(*desktop) > 0;
-  })) << "weston-screenshooter took no steady screenshot of the desktop";
+  const std::optional<QRgb> desktop = steadyDesktop();
+  ASSERT_TRUE(desktop.has_value())
+      << "weston-screenshooter took no steady screenshot of the desktop";
   const auto layout = home_ / "data/Pellora/layout.json";
   testing::writeFile(layout, UserLayoutConfig().encoded());
   ChildProcess program(PELLORA_BUNDLE_EXECUTABLE, {}, environment(), home_ / "program.log");
@@ -142,11 +149,9 @@ TEST_F(WaylandEndToEndTest, LaterStartsShowAndHideThePanelAndQuitEndsTheProgram)
 }
 
 TEST_F(WaylandEndToEndTest, ATrayHostThatStartsLaterShowsTheStatusIconAndItsClickOpensThePanel) {
-  std::optional<QRgb> desktop, previous;
-  ASSERT_TRUE(eventually(20, [&] {
-    previous = std::exchange(desktop, screenCentre());
-    return desktop && desktop == previous && qGray(*desktop) > 0;
-  })) << "weston-screenshooter took no steady screenshot of the desktop";
+  const std::optional<QRgb> desktop = steadyDesktop();
+  ASSERT_TRUE(desktop.has_value())
+      << "weston-screenshooter took no steady screenshot of the desktop";
   ChildProcess program(PELLORA_BUNDLE_EXECUTABLE, {}, environment(), home_ / "program.log");
   ASSERT_TRUE(eventually(30, [&] { return logSays("Nothing on this desktop shows"); }))
       << testing::readFile(home_ / "program.log");
