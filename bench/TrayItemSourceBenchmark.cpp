@@ -66,7 +66,7 @@ long residentKiB() {
 
 // A private bus with this process as the watcher and a helper serving 200 items.
 struct World {
-  World() : watcher(QDBusConnection::connectToBus(QString::fromStdString(bus.address()), "w")) {
+  World() : watcher(TrayBus::at(QString::fromStdString(bus.address()), "w")) {
     watcher.start();
     helper = std::make_unique<testing::ChildProcess>(
         PELLORA_BENCH_TRAY_ITEMS_HELPER, std::vector<std::string>{std::to_string(kItemCount)},
@@ -91,8 +91,7 @@ void BM_StartToAllListed(benchmark::State& state) {
   for (auto _ : state) {
     const QString name = QStringLiteral("host-%1").arg(++round);
     {
-      TrayItemSource host(
-          QDBusConnection::connectToBus(QString::fromStdString(shared.bus.address()), name));
+      TrayItemSource host(TrayBus::at(QString::fromStdString(shared.bus.address()), name));
       const auto start = std::chrono::steady_clock::now();
       host.start();
       if (!runUntil([&] { return host.snapshot()->size() == kItemCount; })) {

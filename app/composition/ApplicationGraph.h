@@ -4,13 +4,12 @@
 #include <memory>
 #include <optional>
 
-#include <QDBusConnection>
-
 #include "app/AppDelegate.h"
 #include "app/QtApplicationHost.h"
 #include "app/QtMainQueueScheduler.h"
 #include "app/TeardownBeforeExit.h"
 #include "app/composition/ports/PlatformPorts.h"
+#include "platform/tray/TrayBus.h"
 #include "platform/tray/widgets/QMenuTrayMenuPresenter.h"
 
 namespace pellora {
@@ -26,7 +25,7 @@ class ApplicationGraph {
  public:
   struct Options {
     // The session bus when absent.
-    std::optional<QDBusConnection> bus;
+    std::optional<TrayBus> bus;
     // The layout store's default file when absent.
     std::optional<std::filesystem::path> layoutFile;
   };

@@ -9,9 +9,9 @@
 namespace pellora {
 
 TrayAssembly::TrayAssembly(Workspace& workspace, AccessibilityService& accessibility,
-                           TrayMenuPresenter* presenter, QDBusConnection connection,
+                           TrayMenuPresenter* presenter, TrayBus bus,
                            std::shared_ptr<DesktopEntryIndex> entries, TrayItemSource::Role role)
-    : source_(std::make_unique<TrayItemSource>(std::move(connection), role)),
+    : source_(std::make_unique<TrayItemSource>(std::move(bus), role)),
       identities_(std::move(entries), ProcessTable()),
       workspace_(std::make_unique<TrayWorkspace>(workspace, *source_, identities_)),
       presser_(std::make_unique<TrayPresser>(*source_, presenter)),

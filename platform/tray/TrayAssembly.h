@@ -6,8 +6,6 @@
 #include <tuple>
 #include <vector>
 
-#include <QDBusConnection>
-
 #include "core/ports/AccessibilityService.h"
 #include "core/ports/ApplicationIconSource.h"
 #include "core/ports/Workspace.h"
@@ -15,6 +13,7 @@
 #include "platform/tray/IconTheme.h"
 #include "platform/tray/StatusNotifierHostPresence.h"
 #include "platform/tray/TrayAccessibilityService.h"
+#include "platform/tray/TrayBus.h"
 #include "platform/tray/TrayIdentities.h"
 #include "platform/tray/TrayItemSource.h"
 #include "platform/tray/TrayMenuPresenter.h"
@@ -37,8 +36,7 @@ class TrayAssembly {
   // `presenter` (may be null) shows exported menus. A reader only reads the items (see
   // `TrayItemSource::Role`).
   TrayAssembly(Workspace& workspace, AccessibilityService& accessibility,
-               TrayMenuPresenter* presenter,
-               QDBusConnection connection = QDBusConnection::sessionBus(),
+               TrayMenuPresenter* presenter, TrayBus bus = {},
                std::shared_ptr<DesktopEntryIndex> entries = defaultEntries(),
                TrayItemSource::Role role = TrayItemSource::Role::host);
 

@@ -82,9 +82,10 @@ struct TrayItemSource::Record {
   bool heard = true;
 };
 
-TrayItemSource::TrayItemSource(QDBusConnection connection, Role role, QObject* parent)
+TrayItemSource::TrayItemSource(TrayBus bus, Role role, QObject* parent)
     : QObject(parent),
-      connection_(std::move(connection)),
+      connection_(std::move(bus.connection)),
+      busAddress_(std::move(bus.address)),
       role_(role),
       ownProcess_(static_cast<std::int32_t>(getpid())),
       snapshot_(std::make_shared<const std::vector<TrayItem>>()) {
@@ -112,6 +113,8 @@ void TrayItemSource::start() {
   if (!connection_.isConnected()) {
     return;
   }
+  signals_ = std::make_unique<ItemSignalListener>(busAddress_);
+  signals_->setSignalHeard([this](const ItemSignalListener::Signal& heard) { itemSignal(heard); });
   if (role_ == Role::host) {
     hostName_ = QStringLiteral("org.kde.StatusNotifierHost-%1-%2")
                     .arg(getpid())
@@ -121,16 +124,24 @@ void TrayItemSource::start() {
   joinWatcher();
 }
 
-void TrayItemSource::listenTo(const TrayItemAddress& address, bool listen) {
-  // One rule naming the item's connection and path, for every signal of its interface: the bus
-  // sends this process only the signals of the items it hears.
-  if (listen) {
-    connection_.connect(address.service, address.path, kItemInterface, QString(), this,
-                        SLOT(itemSignal(QDBusMessage)));
-  } else {
-    connection_.disconnect(address.service, address.path, kItemInterface, QString(), this,
-                           SLOT(itemSignal(QDBusMessage)));
-  }
+// One rule naming the item's connection and path, for every signal of its interface: the bus
+// sends this process only the signals of the items it hears. The read waits for the rule, so no
+// change falls between the two; meanwhile it counts as a call in flight.
+void TrayItemSource::listenTo(const QString& key) {
+  const TrayItemAddress address = records_.at(key)->item.address;
+  ++callsInFlight_;
+  signals_->listen(address.service, address.path, [this, key] {
+    if (records_.contains(key)) {
+      requestRead(key, Read::all);
+    }
+    if (--callsInFlight_ == 0) {
+      readsSettled();
+    }
+  });
+}
+
+void TrayItemSource::stopListeningTo(const TrayItemAddress& address) {
+  signals_->stopListening(address.service, address.path);
 }
 
 void TrayItemSource::joinWatcher() {
@@ -287,12 +298,11 @@ void TrayItemSource::trackResolved(const QString& entry, const TrayItemAddress& 
   record->sequence = nextSequence_++;
   records_.emplace(key, std::move(record));
   order_.push_back(key);
-  listenTo(address, true);
   if (!ownerWatcher_.watchedServices().contains(address.service)) {
     ownerWatcher_.addWatchedService(address.service);
   }
   readOwnerProcess(key);
-  requestRead(key, Read::all);
+  listenTo(key);
 }
 
 void TrayItemSource::readOwnerProcess(const QString& key) {
@@ -473,8 +483,8 @@ void TrayItemSource::giveUp(const QString& key) {
   }
 }
 
-void TrayItemSource::itemSignal(const QDBusMessage& message) {
-  const QString key = message.service() + message.path();
+void TrayItemSource::itemSignal(const ItemSignalListener::Signal& heard) {
+  const QString key = heard.sender + heard.path;
   const auto record = records_.find(key);
   if (record == records_.end()) {
     return;
@@ -483,19 +493,27 @@ void TrayItemSource::itemSignal(const QDBusMessage& message) {
   if (!withinSignalBudget(key, *record->second)) {
     return;
   }
-  const QString name = message.member();
+  const QString& name = heard.member;
   if (!isOneOf(name, kChangeSignals) && !isOneOf(name, kRereadSignals)) {
     return;
   }
-  const QVariantList arguments = message.arguments();
-  if (!record->second->hasProperties) {
+  Record& item = *record->second;
+  const bool carriesValue =
+      (name == QLatin1String("NewStatus") || name == QLatin1String("XAyatanaNewLabel")) &&
+      heard.text.has_value();
+  if (!item.hasProperties) {
     requestRead(key, Read::all);
+  } else if (carriesValue) {
+    applyProperty(item,
+                  name == QLatin1String("NewStatus") ? QStringLiteral("Status")
+                                                     : QStringLiteral("XAyatanaLabel"),
+                  *heard.text);
+    // The answer in flight comes on the other connection and may predate this value.
+    if (item.readInFlight) {
+      requestRead(key, Read::all);
+    }
   } else if (name == QLatin1String("NewTitle")) {
     requestRead(key, Read::title);
-  } else if (name == QLatin1String("NewStatus") && !arguments.isEmpty()) {
-    applyProperty(*record->second, QStringLiteral("Status"), arguments.front());
-  } else if (name == QLatin1String("XAyatanaNewLabel") && !arguments.isEmpty()) {
-    applyProperty(*record->second, QStringLiteral("XAyatanaLabel"), arguments.front());
   } else if (isOneOf(name, kRereadSignals)) {
     requestRead(key, Read::all);
   }
@@ -515,7 +533,7 @@ bool TrayItemSource::withinSignalBudget(const QString& key, Record& record) {
     return true;
   }
   record.heard = false;
-  listenTo(record.item.address, false);
+  stopListeningTo(record.item.address);
   QTimer::singleShot(floodPauseMilliseconds, this, [this, key] {
     const auto paused = records_.find(key);
     if (paused == records_.end() || paused->second->heard) {
@@ -523,8 +541,7 @@ bool TrayItemSource::withinSignalBudget(const QString& key, Record& record) {
     }
     paused->second->heard = true;
     paused->second->signalsThisSecond = 0;
-    listenTo(paused->second->item.address, true);
-    requestRead(key, Read::all);
+    listenTo(key);
   });
   return false;
 }
@@ -551,7 +568,7 @@ void TrayItemSource::forget(const QString& key) {
   }
   const bool wasListed = isListed(*record->second);
   if (record->second->heard) {
-    listenTo(record->second->item.address, false);
+    stopListeningTo(record->second->item.address);
   }
   records_.erase(record);
   order_.erase(std::remove(order_.begin(), order_.end(), key), order_.end());

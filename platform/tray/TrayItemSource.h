@@ -15,6 +15,8 @@
 #include <QObject>
 #include <QTimer>
 
+#include "platform/tray/ItemSignalListener.h"
+#include "platform/tray/TrayBus.h"
 #include "platform/tray/TrayItem.h"
 
 namespace pellora {
@@ -23,7 +25,8 @@ class StatusNotifierWatcher;
 
 // The desktop's tray items. On `start` a host becomes the session's watcher when none is on the
 // bus and registers as a host either way; a reader does neither. Both then follow the watcher's
-// list, each item's change signals and item connections leaving the bus. Every read of an item is
+// list, each item's change signals (heard on a connection of their own, see
+// `ItemSignalListener`) and item connections leaving the bus. Every read of an item is
 // asynchronous with a time limit, so a slow or hung item delays only itself. An item is listed
 // once its properties and its owner process are known; items of this process (its own tray icon)
 // never are. An item that floods the bus with change signals is not heard for a while
@@ -62,8 +65,7 @@ class TrayItemSource final : public QObject {
     reader,
   };
 
-  explicit TrayItemSource(QDBusConnection connection, Role role = Role::host,
-                          QObject* parent = nullptr);
+  explicit TrayItemSource(TrayBus bus, Role role = Role::host, QObject* parent = nullptr);
   ~TrayItemSource() override;
 
   void start();
@@ -105,7 +107,6 @@ class TrayItemSource final : public QObject {
  private Q_SLOTS:
   void itemRegistered(const QString& entry);
   void itemUnregistered(const QString& entry);
-  void itemSignal(const QDBusMessage& message);
   void watcherOwnerChanged(const QString& name, const QString& oldOwner, const QString& newOwner);
 
  private:
@@ -118,8 +119,10 @@ class TrayItemSource final : public QObject {
   void registerHost();
   // Subscribes to (or leaves) the item signals of a watcher of another process.
   void followForeignWatcher(bool follow);
-  // Hears (or stops hearing) the change signals of one item.
-  void listenTo(const TrayItemAddress& address, bool listen);
+  // Hears the change signals of one item, and reads it once they are heard.
+  void listenTo(const QString& key);
+  void stopListeningTo(const TrayItemAddress& address);
+  void itemSignal(const ItemSignalListener::Signal& heard);
   // Counts a signal of `key`; false when the item sends too many and is not heard for a while.
   bool withinSignalBudget(const QString& key, Record& record);
   void track(const QString& entry, const TrayItemAddress& address);
@@ -155,7 +158,10 @@ class TrayItemSource final : public QObject {
   void callAsync(const QDBusMessage& message, std::function<void(const QDBusPendingCall&)> onReply);
 
   QDBusConnection connection_;
+  const QString busAddress_;
   const Role role_;
+  // Made by `start`, once the toolkit's connection is known to work.
+  std::unique_ptr<ItemSignalListener> signals_;
   QDBusServiceWatcher ownerWatcher_;
   QDBusServiceWatcher watcherWatcher_;
   StatusNotifierWatcher* watcher_ = nullptr;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace pellora::testing {
 namespace {
@@ -39,8 +40,12 @@ PrivateSessionBus::PrivateSessionBus() {
 }
 
 PrivateSessionBus::~PrivateSessionBus() {
+  stop();
+}
+
+void PrivateSessionBus::stop() {
   if (pid_ > 0) {
-    kill(pid_, SIGTERM);
+    kill(std::exchange(pid_, -1), SIGTERM);
   }
 }
 

@@ -19,6 +19,8 @@ class PrivateSessionBus {
   const std::string& address() const { return address_; }
   // "DBUS_SESSION_BUS_ADDRESS=..." for the environment of child processes.
   std::string environmentEntry() const { return "DBUS_SESSION_BUS_ADDRESS=" + address_; }
+  // Ends the daemon, and with it every connection to it.
+  void stop();
 
  private:
   std::string address_;

@@ -34,11 +34,11 @@ std::optional<std::int32_t> pelloraProcess(const QDBusConnection& bus) {
   return owner.isValid() ? std::optional(static_cast<std::int32_t>(owner.value())) : std::nullopt;
 }
 
-// The items as Pellora lists them: read the same way, once every first read has answered or
-// timed out. Items Pellora would ask again later are not listed yet, as Pellora does not; nor is
-// Pellora's own status item.
+// The items on the session bus (`bus`) as Pellora lists them: read the same way, once every first
+// read has answered or timed out. Items Pellora would ask again later are not listed yet, as
+// Pellora does not; nor is Pellora's own status item.
 std::vector<TrayItem> listedItems(const QDBusConnection& bus, std::ostream& err) {
-  TrayItemSource source(bus, TrayItemSource::Role::reader);
+  TrayItemSource source(TrayBus{bus}, TrayItemSource::Role::reader);
   source.start();
   QElapsedTimer elapsed;
   elapsed.start();

@@ -12,7 +12,7 @@ ItemSources::ItemSources(SystemLog& log, Options options)
   }
   tray_ = std::make_unique<TrayAssembly>(
       platformWorkspace_, platformAccessibility_, options.trayMenus,
-      options.bus.value_or(QDBusConnection::sessionBus()),
+      options.bus.value_or(TrayBus{}),
       options.desktopEntries ? options.desktopEntries : TrayAssembly::defaultEntries(),
       options.tray == Tray::host ? TrayItemSource::Role::host : TrayItemSource::Role::reader);
   tray_->setLog(log);

@@ -4,8 +4,6 @@
 #include <optional>
 #include <string>
 
-#include <QDBusConnection>
-
 #include "core/items/MenuBarItemMerge.h"
 #include "core/ports/AccessibilityService.h"
 #include "core/ports/ApplicationFolders.h"
@@ -15,6 +13,7 @@
 #include "platform/accessibility/UnavailableAccessibilityService.h"
 #include "platform/tray/DesktopEntryIndex.h"
 #include "platform/tray/TrayAssembly.h"
+#include "platform/tray/TrayBus.h"
 #include "platform/tray/TrayMenuPresenter.h"
 #include "platform/workspace/FixedApplicationFolders.h"
 #include "platform/workspace/LinuxWorkspace.h"
@@ -48,7 +47,7 @@ class ItemSources {
     // Shows the items' exported menus; none: menus are not shown.
     TrayMenuPresenter* trayMenus = nullptr;
     // The session bus when absent.
-    std::optional<QDBusConnection> bus;
+    std::optional<TrayBus> bus;
     // The desktop's entries when absent.
     std::shared_ptr<DesktopEntryIndex> desktopEntries;
   };

@@ -57,7 +57,7 @@ std::unique_ptr<HotKeyEventManager> globalShortcuts(const PlatformPorts::Options
     return std::make_unique<X11HotKeyEventManager>();
   }
   return std::make_unique<PortalGlobalShortcuts>(
-      options.bus.value_or(QDBusConnection::sessionBus()),
+      options.bus ? options.bus->connection : QDBusConnection::sessionBus(),
       QString::fromStdString(L10n::current().hotKeyPortalDescription()));
 }
 

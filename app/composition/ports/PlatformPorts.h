@@ -4,8 +4,6 @@
 #include <memory>
 #include <optional>
 
-#include <QDBusConnection>
-
 #include "app/composition/items/ItemSources.h"
 #include "app/composition/ports/OwnInstallFolders.h"
 #include "core/ports/ApplicationIconSource.h"
@@ -32,6 +30,7 @@
 #include "platform/log/SyslogSystemLog.h"
 #include "platform/qt/QtScreenList.h"
 #include "platform/tools/StandInToolRunner.h"
+#include "platform/tray/TrayBus.h"
 #include "platform/trigger/UnavailableWindowServer.h"
 #include "platform/workspace/ProcessListMonitor.h"
 
@@ -58,7 +57,7 @@ class PlatformPorts {
     // Shows the tray items' exported menus (production).
     TrayMenuPresenter* trayMenus = nullptr;
     // The bus that hosts the tray items (production); the session bus when absent.
-    std::optional<QDBusConnection> bus;
+    std::optional<TrayBus> bus;
   };
 
   // `scheduler` must outlive the ports.

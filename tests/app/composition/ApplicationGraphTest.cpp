@@ -111,8 +111,7 @@ class ApplicationGraphTest : public ::testing::Test {
     testing::writeFile(layoutFile(), layout.encoded());
     connectionName_ = QUuid::createUuid().toString();
     graph_ = std::make_unique<ApplicationGraph>(ApplicationGraph::Options{
-        .bus =
-            QDBusConnection::connectToBus(QString::fromStdString(bus_.address()), connectionName_),
+        .bus = TrayBus::at(QString::fromStdString(bus_.address()), connectionName_),
         .layoutFile = layoutFile()});
     graph_->launch();
   }

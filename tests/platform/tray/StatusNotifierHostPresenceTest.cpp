@@ -12,7 +12,7 @@ class StatusNotifierHostPresenceTest : public TrayBusFixture {
   std::unique_ptr<TrayItemSource> startOtherHost(const QString& suffix) {
     const QString name = connectionName_ + suffix;
     extraConnections_.push_back(name);
-    auto other = std::make_unique<TrayItemSource>(connect(name));
+    auto other = std::make_unique<TrayItemSource>(trayBus(name));
     other->start();
     return other;
   }

@@ -113,7 +113,7 @@ TEST_F(StatusNotifierItemExporterTest, ItRegistersAgainWithAWatcherThatTakesOver
 
   const QString name = connectionName_ + QStringLiteral("-later");
   extraConnections_.push_back(name);
-  TrayItemSource later(connect(name));
+  TrayItemSource later(trayBus(name));
   later.start();
   ASSERT_TRUE(later.ownsWatcher());
   EXPECT_TRUE(waitFor(appearanceDeadline, [&] { return exporter_->isRegistered(); }));

@@ -42,7 +42,7 @@ class TrayAssemblyTest : public TrayBusFixture {
     const QString name = connectionName_ + QStringLiteral("-assembly");
     extraConnections_.push_back(name);
     assembly_ = std::make_unique<TrayAssembly>(
-        workspace_, accessibility_, &presenter_, connect(name),
+        workspace_, accessibility_, &presenter_, trayBus(name),
         std::make_shared<DesktopEntryIndex>(std::vector{data_.path()}, std::vector<std::string>{}));
     assembly_->presser().setAnchor([] { return QPoint(120, 8); });
     assembly_->start();

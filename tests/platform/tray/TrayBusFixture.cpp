@@ -19,12 +19,16 @@ QDBusConnection TrayBusFixture::connect(const QString& name) const {
   return QDBusConnection::connectToBus(QString::fromStdString(bus_.address()), name);
 }
 
+TrayBus TrayBusFixture::trayBus(const QString& name) const {
+  return TrayBus::at(QString::fromStdString(bus_.address()), name);
+}
+
 void TrayBusFixture::SetUp() {
   ASSERT_TRUE(bus_.isRunning()) << "dbus-daemon could not be started";
   connectionName_ = QUuid::createUuid().toString();
-  QDBusConnection connection = connect(connectionName_);
-  ASSERT_TRUE(connection.isConnected());
-  source_ = std::make_unique<TrayItemSource>(connection);
+  TrayBus bus = trayBus(connectionName_);
+  ASSERT_TRUE(bus.connection.isConnected());
+  source_ = std::make_unique<TrayItemSource>(std::move(bus));
   source_->start();
   ASSERT_TRUE(source_->ownsWatcher());
 }

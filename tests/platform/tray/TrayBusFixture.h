@@ -49,6 +49,8 @@ class TrayBusFixture : public ::testing::Test {
   bool hasEvent(const std::string& line) const;
   std::size_t readyCount() const;
   QDBusConnection connect(const QString& name) const;
+  // A connection named `name` to the private bus, for a tray source.
+  TrayBus trayBus(const QString& name) const;
 
   std::filesystem::path eventsFile() const { return directory_ / "events"; }
 

@@ -77,7 +77,7 @@ TEST_F(TrayItemSourceHostileItemsTest, WhatAnItemSendsIsKeptWithinBounds) {
 TEST_F(TrayItemSourceHostileItemsTest, AHostServingTheWatcherAfterAnotherLeftHandlesEachItemOnce) {
   const QString name = connectionName_ + QStringLiteral("-second");
   extraConnections_.push_back(name);
-  TrayItemSource second(connect(name));
+  TrayItemSource second(trayBus(name));
   second.start();
   ASSERT_FALSE(second.ownsWatcher());
   source_.reset();
@@ -98,7 +98,7 @@ TEST_F(TrayItemSourceHostileItemsTest, AProgramHoldingTheWatchersNameWithoutServ
         QString::fromLatin1(StatusNotifierWatcher::serviceName));
   }));
   auto squatter = startRawItem({"--squat"});
-  TrayItemSource host(connection);
+  TrayItemSource host(TrayBus{connection, QString::fromStdString(bus_.address())});
   int announcements = 0;
   host.setHostsChanged([&] { ++announcements; });
   host.start();

@@ -105,6 +105,24 @@ TEST_F(TrayItemSourceTest, TitleAndLabelChangesAreFollowed) {
   }));
 }
 
+// The answer to a read can be on its way while the item announces a newer value: the item
+// composed it before the change, or it comes on another connection than the signal.
+TEST_F(TrayItemSourceTest, ALabelChangedWhileAnOlderAnswerIsOnItsWayKeepsItsNewValue) {
+  auto item = startRawItem({"--label", "3", "--stale", "300", "--count-reads"});
+  ASSERT_TRUE(waitFor(appearanceDeadline, [&] { return itemOf(item->pid()).has_value(); }));
+  item->sendSignal(SIGHUP);  // a new icon: read again
+  ASSERT_TRUE(waitFor(appearanceDeadline, [&] {
+    const auto seen = events();
+    return std::count(seen.begin(), seen.end(), "read GetAll") == 2;
+  }));
+  item->sendSignal(SIGUSR2);  // a new label, while the answer with the old one waits
+  ASSERT_TRUE(waitFor(appearanceDeadline, [&] {
+    return itemOf(item->pid())->properties.label == QStringLiteral("3+");
+  }));
+  ASSERT_TRUE(waitFor(appearanceDeadline, [&] { return !source_->isReading(); }));
+  EXPECT_EQ(itemOf(item->pid())->properties.label, QStringLiteral("3+"));
+}
+
 TEST_F(TrayItemSourceTest, AnItemThatNeverAnswersHoldsUpNoOther) {
   auto hung = startRawItem({"--hang", "--id", "hung"});
   auto fine = startRawItem({"--id", "fine"});
@@ -145,7 +163,7 @@ TEST_F(TrayItemSourceTest, ASecondHostReadsTheListFromTheWatcherOfAnotherProcess
   auto item = startRawItem({"--id", "shared"});
   const QString name = connectionName_ + QStringLiteral("-second");
   extraConnections_.push_back(name);
-  TrayItemSource second(connect(name));
+  TrayItemSource second(trayBus(name));
   second.start();
   EXPECT_FALSE(second.ownsWatcher());
   EXPECT_TRUE(second.anotherHostShowsItems());
@@ -159,7 +177,7 @@ TEST_F(TrayItemSourceTest, AHostStartingAmongItemsListsThemAllAtOnceWhenTheirRea
   ASSERT_TRUE(waitFor(startDeadline, [&] { return source_->snapshot()->size() == 2; }));
   const QString name = connectionName_ + QStringLiteral("-starting");
   extraConnections_.push_back(name);
-  TrayItemSource second(connect(name));
+  TrayItemSource second(trayBus(name));
   std::vector<std::size_t> published;
   second.setItemsChanged([&] { published.push_back(second.snapshot()->size()); });
   second.start();
@@ -173,7 +191,8 @@ TEST_F(TrayItemSourceTest, AReaderListsTheWatchersItemsWithoutRegisteringAsAHost
   const QString name = connectionName_ + QStringLiteral("-reader");
   extraConnections_.push_back(name);
   const QDBusConnection connection = connect(name);
-  TrayItemSource reader(connection, TrayItemSource::Role::reader);
+  TrayItemSource reader(TrayBus{connection, QString::fromStdString(bus_.address())},
+                        TrayItemSource::Role::reader);
   reader.start();
   EXPECT_TRUE(reader.isReading());
   // Reading ends once every item has answered or timed out, the hung one included.
@@ -200,7 +219,8 @@ TEST_F(TrayItemSourceTest, WithoutAWatcherAReaderListsNothingAndLeavesTheNameFre
     return !connection.interface()->isServiceRegistered(
         QString::fromLatin1(StatusNotifierWatcher::serviceName));
   }));
-  TrayItemSource reader(connection, TrayItemSource::Role::reader);
+  TrayItemSource reader(TrayBus{connection, QString::fromStdString(bus_.address())},
+                        TrayItemSource::Role::reader);
   reader.start();
   ASSERT_TRUE(waitFor(startDeadline, [&] { return !reader.isReading(); }));
   EXPECT_TRUE(reader.snapshot()->empty());

@@ -20,6 +20,8 @@
 //   --count-reads        append "read GetAll" or "read Get NAME" for every property read
 //   --late MS            answer the first property read only after MS milliseconds
 //   --slow MS            answer every property read only after MS milliseconds
+//   --stale MS           answer every GetAll after MS milliseconds, with the values as they were
+//                        when it was asked
 //   --reads fail         answer every property read with an error
 //   --flood N            SIGUSR1 emits NewTitle N times in a row instead of once
 //   --squat              own the watcher's name without serving it, and publish no item
@@ -347,6 +349,14 @@ class Item final : public QDBusVirtualObject {
     }
     if (options_.contains("--count-reads")) {
       record(member == "Get" ? "read Get " + arguments.value(1).toString() : "read " + member);
+    }
+    if (member == "GetAll" && options_.contains("--stale")) {
+      message.setDelayedReply(true);
+      QTimer::singleShot(options_.value("--stale").toInt(),
+                         [connection, reply = message.createReply(QVariant::fromValue(all()))] {
+                           connection.send(reply);
+                         });
+      return true;
     }
     if (member == "GetAll") {
       if (options_.value("--getall") == "fail") {
