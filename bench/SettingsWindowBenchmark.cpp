@@ -131,7 +131,7 @@ void BM_LiveReorderStep(benchmark::State& state) {
                           Qt::NoModifier);
     QApplication::sendEvent(target, &event);
   }
-  dragged->endDrag(Qt::IgnoreAction, identifier(1));
+  KanbanAppCard::endDrag(world.model().board(), identifier(1));
 }
 BENCHMARK(BM_LiveReorderStep)->Arg(20)->Arg(100)->Arg(300)->Unit(benchmark::kMillisecond);
 
