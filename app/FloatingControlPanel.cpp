@@ -75,14 +75,20 @@ FloatingControlPanel::FloatingControlPanel(Size size, CompositorProbe compositor
 
 void FloatingControlPanel::takeGrabs() {
   QWindow* window = windowHandle();
-  const bool taken =
-      window && window->setKeyboardGrabEnabled(true) && window->setMouseGrabEnabled(true);
-  if (taken || !isActivelyShown_) {
+  if (!window || !isActivelyShown_) {
     grabRetry_->stop();
     return;
   }
+  if (grabsTaken_) {
+    // The toolkit counts the pointer as taken even when another program held it at that moment,
+    // so it is taken again now and then; taking it again while it is ours changes nothing.
+    window->setMouseGrabEnabled(true);
+    return;
+  }
+  grabsTaken_ = window->setKeyboardGrabEnabled(true) && window->setMouseGrabEnabled(true);
   grabAttemptsLeft_ = std::max(0, grabAttemptsLeft_ - 1);
-  const int interval = grabAttemptsLeft_ > 0 ? kGrabRetryMilliseconds : kSlowGrabRetryMilliseconds;
+  const int interval =
+      grabsTaken_ || grabAttemptsLeft_ == 0 ? kSlowGrabRetryMilliseconds : kGrabRetryMilliseconds;
   if (grabRetry_->interval() != interval) {
     grabRetry_->setInterval(interval);
   }
@@ -116,6 +122,7 @@ void FloatingControlPanel::showAnchored(Size size, std::optional<Rect> anchorRec
   activateWindow();
   installMonitors();
   grabAttemptsLeft_ = kQuickGrabAttempts;
+  grabsTaken_ = false;
   takeGrabs();
 }
 

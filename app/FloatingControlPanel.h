@@ -30,7 +30,8 @@ class FloatingControlPanel final : public QWidget, public PanelWindow {
   // Half a point of change is layout noise, not a new size.
   static constexpr double kResizeTolerance = 0.5;
   // Quick tries for the first second (the shortcut's own key grab lasts until its keys are
-  // released), then slower ones for as long as the panel is shown.
+  // released), then slower ones for as long as the panel is shown. Once taken, the pointer is
+  // taken again at the slower pace.
   static constexpr int kGrabRetryMilliseconds = 25;
   static constexpr int kQuickGrabAttempts = 40;
   static constexpr int kSlowGrabRetryMilliseconds = 250;
@@ -82,6 +83,7 @@ class FloatingControlPanel final : public QWidget, public PanelWindow {
   QWidget* content_ = nullptr;
   QTimer* grabRetry_ = nullptr;
   int grabAttemptsLeft_ = 0;
+  bool grabsTaken_ = false;
   CompositorProbe compositorRunning_;
   Size lastAppliedSize_;
   std::optional<Rect> anchorRect_;

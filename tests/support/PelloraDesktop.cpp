@@ -311,6 +311,16 @@ bool PelloraDesktop::pointerHeld() const {
   return true;
 }
 
+bool PelloraDesktop::holdPointer() {
+  return XGrabPointer(display_, DefaultRootWindow(display_), False, 0, GrabModeAsync, GrabModeAsync,
+                      None, None, CurrentTime) == GrabSuccess;
+}
+
+void PelloraDesktop::releasePointer() {
+  XUngrabPointer(display_, CurrentTime);
+  XFlush(display_);
+}
+
 bool PelloraDesktop::compositorRunning() const {
   return XGetSelectionOwner(display_, XInternAtom(display_, "_NET_WM_CM_S0", False)) != 0;
 }

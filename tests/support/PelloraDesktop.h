@@ -106,6 +106,9 @@ class PelloraDesktop {
   // Whether some client holds the keyboard, or the pointer (an open panel or menu does).
   bool keyboardHeld() const;
   bool pointerHeld() const;
+  // Holds the pointer as another program would (a drag, a menu); false when someone else does.
+  bool holdPointer();
+  void releasePointer();
   // Whether a compositing manager runs (owns the screen's "_NET_WM_CM_S0" selection).
   bool compositorRunning() const;
 

@@ -217,7 +217,29 @@ TEST_F(ApplicationEndToEndTest, APanelOpenedWithTheShortcutHeldLongStillClosesOn
   // pointer alone. A probe of the keyboard would take the focus from the panel for a moment, and
   // this process paused in that moment (a busy machine) would close the panel that way.
   ASSERT_TRUE(eventually(10, [&] { return desktop_->pointerHeld(); }))
-      << "the panel never took the keyboard and the pointer once the keys were let go";
+      << "the panel never took the keyboard and the pointer once the keys were let go (shown: "
+      << panelShown() << ")";
+  desktop_->click(5, desktop_->options().screenHeight - 5, 1);
+  EXPECT_TRUE(eventually(10, [&] { return !panelShown(); })) << "the panel stays over everything";
+}
+
+// The toolkit reports the pointer as taken even when another program held it at that moment. A
+// panel opened then must still take it once it is free, or a click outside would not close it.
+TEST_F(ApplicationEndToEndTest, APanelOpenedWhileAnotherProgramHoldsThePointerTakesItOnceFree) {
+  start(false);
+  if (IsSkipped()) {
+    return;
+  }
+  ASSERT_TRUE(eventually(20, [&] { return desktop_->hasWindowNamed("Pellora", 101); }))
+      << "the launch never made the panel";
+  ASSERT_TRUE(desktop_->holdPointer());
+  const bool opened = openWithShortcut();
+  // Past the panel's quick tries: it has taken the keyboard and tried the pointer by now.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  desktop_->releasePointer();
+  ASSERT_TRUE(opened) << "the shortcut never opened the panel";
+  ASSERT_TRUE(eventually(10, [&] { return desktop_->pointerHeld(); }))
+      << "the panel never took the pointer once it was free (shown: " << panelShown() << ")";
   desktop_->click(5, desktop_->options().screenHeight - 5, 1);
   EXPECT_TRUE(eventually(10, [&] { return !panelShown(); })) << "the panel stays over everything";
 }
