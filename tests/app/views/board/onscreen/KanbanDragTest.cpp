@@ -63,13 +63,18 @@ TEST_F(KanbanDragTest, ACardHeldAtAnEdgeScrollsTheBoard) {
 TEST_F(KanbanDragTest, EscapeRestoresTheBoardAndWritesNothing) {
   auto& vm = boardOnScreen();
   const std::string before = layoutBytes();
-  runScript(join(startDragging(kB), {over(kA, "panel"),
-                                     meanwhile("reordered live",
-                                               [&] {
-                                                 EXPECT_EQ(panelOrder(vm), (Ids{kB, kA}));
-                                                 EXPECT_TRUE(board().card(kB)->state().isDragging);
-                                               }),
-                                     over(kD, "pinned"), escape()}));
+  // The drag targets the panel zone from its start, on the card's own place: over A counts once
+  // the board has followed it there.
+  runScript(
+      join(startDragging(kB),
+           {over(kA, "panel"),
+            {"reordered live", [] {},
+             [&] {
+               return panelOrder(vm) == Ids{kB, kA};
+             }},
+            meanwhile("still dragging", [&] { EXPECT_TRUE(board().card(kB)->state().isDragging); }),
+            over(kD, "pinned"),
+            escape()}));
   EXPECT_EQ(panelOrder(vm), (Ids{kA, kB}));
   EXPECT_EQ(ids(vm.kanbanPinnedItems()), (Ids{kD}));
   EXPECT_FALSE(board().card(kB)->state().isDragging);
