@@ -3,8 +3,8 @@
 #include <unistd.h>
 
 #include <QDBusMessage>
-#include <QDBusPendingCallWatcher>
 
+#include "platform/tray/CallWithAnswer.h"
 #include "platform/tray/StatusNotifierWatcher.h"
 
 namespace pellora {
@@ -50,11 +50,9 @@ void StatusNotifierItemExporter::registerWithWatcher() {
                                      QString::fromLatin1(StatusNotifierWatcher::serviceName),
                                      QStringLiteral("RegisterStatusNotifierItem"));
   call << serviceName_;
-  auto* answer = new QDBusPendingCallWatcher(connection_.asyncCall(call), this);
-  connect(answer, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* done) {
-    done->deleteLater();
-    setRegistered(!done->isError());
-  });
+  // The bus library's own time limit.
+  callWithAnswer(connection_, call, -1, this,
+                 [this](const QDBusPendingCall& answer) { setRegistered(!answer.isError()); });
 }
 
 void StatusNotifierItemExporter::setRegistered(bool registered) {

@@ -134,9 +134,7 @@ void TrayItemSource::listenTo(const QString& key) {
     if (records_.contains(key)) {
       requestRead(key, Read::all);
     }
-    if (--callsInFlight_ == 0) {
-      readsSettled();
-    }
+    callEnded();
   });
 }
 
@@ -616,6 +614,12 @@ void TrayItemSource::schedulePublish() {
   publishTimer_.start(callsInFlight_ > 0 ? minimumPublishMilliseconds : untilPublishAllowed());
 }
 
+void TrayItemSource::callEnded() {
+  if (--callsInFlight_ == 0) {
+    readsSettled();
+  }
+}
+
 void TrayItemSource::readsSettled() {
   if (publishTimer_.isActive()) {
     publishTimer_.start(untilPublishAllowed());
@@ -692,9 +696,7 @@ void TrayItemSource::callAsync(const QDBusMessage& message,
                  [this, onReply = std::move(onReply)](const QDBusPendingCall& answer) {
                    onReply(answer);
                    // After the handler, so that the reads it starts keep the count above zero.
-                   if (--callsInFlight_ == 0) {
-                     readsSettled();
-                   }
+                   callEnded();
                  });
 }
 

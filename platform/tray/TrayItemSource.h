@@ -150,6 +150,8 @@ class TrayItemSource final : public QObject {
   void setProperties(Record& record, TrayItemProperties properties);
   void applyProperty(Record& record, const QString& name, const QVariant& value);
   void schedulePublish();
+  // A call counted in `callsInFlight_` was answered, after its handler ran.
+  void callEnded();
   void readsSettled();
   int untilPublishAllowed() const;
   void publish();

@@ -1,8 +1,6 @@
 #include <nlohmann/json.hpp>
 
-#include <algorithm>
 #include <cstdint>
-#include <iterator>
 #include <optional>
 #include <ostream>
 
@@ -39,6 +37,9 @@ std::optional<std::int32_t> pelloraProcess(const QDBusConnection& bus) {
 // Pellora does not; nor is Pellora's own status item.
 std::vector<TrayItem> listedItems(const QDBusConnection& bus, std::ostream& err) {
   TrayItemSource source(TrayBus{bus}, TrayItemSource::Role::reader);
+  if (const auto pellora = pelloraProcess(bus)) {
+    source.setOwnProcessIdentifier(*pellora);
+  }
   source.start();
   QElapsedTimer elapsed;
   elapsed.start();
@@ -50,11 +51,7 @@ std::vector<TrayItem> listedItems(const QDBusConnection& bus, std::ostream& err)
         << " without serving it: no tray shows the items\n";
   }
   const auto items = source.snapshot();
-  std::vector<TrayItem> listed;
-  const auto pellora = pelloraProcess(bus);
-  std::copy_if(items->begin(), items->end(), std::back_inserter(listed),
-               [&](const TrayItem& item) { return item.ownerProcessIdentifier != pellora; });
-  return listed;
+  return {items->begin(), items->end()};
 }
 
 Json itemJSON(const TrayItem& item, const TrayIdentity& identity) {
