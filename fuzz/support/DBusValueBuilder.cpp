@@ -1,39 +1,12 @@
 #include "fuzz/support/DBusValueBuilder.h"
 
-#include <cstdint>
 #include <limits>
 
 #include <QDBusArgument>
-#include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
 
-namespace pellora::fuzz {
-
-struct FuzzPixmap {
-  std::int32_t width = 0;
-  std::int32_t height = 0;
-  QByteArray bytes;
-};
-
-// Found by argument-dependent lookup when the type is registered.
-QDBusArgument& operator<<(QDBusArgument& argument, const FuzzPixmap& pixmap) {
-  argument.beginStructure();
-  argument << pixmap.width << pixmap.height << pixmap.bytes;
-  argument.endStructure();
-  return argument;
-}
-
-const QDBusArgument& operator>>(const QDBusArgument& argument, FuzzPixmap& pixmap) {
-  argument.beginStructure();
-  argument >> pixmap.width >> pixmap.height >> pixmap.bytes;
-  argument.endStructure();
-  return argument;
-}
-
-}  // namespace pellora::fuzz
-
-Q_DECLARE_METATYPE(pellora::fuzz::FuzzPixmap)
+#include "platform/tray/StatusNotifierPixmap.h"
 
 namespace pellora::fuzz {
 namespace {
@@ -75,7 +48,7 @@ enum class Kind {
 
 void registerTypes() {
   static const bool registered = [] {
-    qDBusRegisterMetaType<FuzzPixmap>();
+    registerStatusNotifierTypes();
     return true;
   }();
   (void)registered;
@@ -150,9 +123,9 @@ int DBusValueBuilder::dimension() {
 
 QVariant DBusValueBuilder::pixmaps() {
   QDBusArgument argument;
-  argument.beginArray(QMetaType::fromType<FuzzPixmap>());
+  argument.beginArray(QMetaType::fromType<StatusNotifierPixmap>());
   for (std::size_t i = input_.below(kMaximumPixmaps + 1); i > 0; --i) {
-    FuzzPixmap pixmap{dimension(), dimension(), {}};
+    StatusNotifierPixmap pixmap{dimension(), dimension(), {}};
     const bool filled = input_.boolean() && pixmap.width > 0 && pixmap.height > 0 &&
                         pixmap.width <= kMaximumFilledSide && pixmap.height <= kMaximumFilledSide;
     pixmap.bytes = filled ? QByteArray(pixmap.width * pixmap.height * kBytesPerPixel,

@@ -2,7 +2,7 @@
 # tool tells the running instance by its session name.
 target_link_libraries(${PELLORA_SUITE} PRIVATE pellora_platform_tray pellora_platform_session)
 add_executable(pellora_test_tray_item ${CMAKE_CURRENT_LIST_DIR}/programs/TestTrayItemProgram.cpp)
-target_link_libraries(pellora_test_tray_item PRIVATE Qt6::DBus)
+target_link_libraries(pellora_test_tray_item PRIVATE pellora_platform_tray)
 add_executable(pellora_test_qt_tray_icon ${CMAKE_CURRENT_LIST_DIR}/programs/TestQtTrayIconProgram.cpp)
 target_link_libraries(pellora_test_qt_tray_icon PRIVATE Qt6::Widgets)
 add_dependencies(${PELLORA_SUITE} pellora_test_tray_item pellora_test_qt_tray_icon pellora-inspect)

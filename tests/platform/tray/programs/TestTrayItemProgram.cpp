@@ -58,47 +58,14 @@
 
 #include <memory>
 
+#include "platform/tray/StatusNotifierPixmap.h"
+
 namespace {
 
-struct Pixmap {
-  int width = 0;
-  int height = 0;
-  QByteArray bytes;
-};
-using Pixmaps = QList<Pixmap>;
-
-QDBusArgument& operator<<(QDBusArgument& argument, const Pixmap& pixmap) {
-  argument.beginStructure();
-  argument << pixmap.width << pixmap.height << pixmap.bytes;
-  argument.endStructure();
-  return argument;
-}
-const QDBusArgument& operator>>(const QDBusArgument& argument, Pixmap& pixmap) {
-  argument.beginStructure();
-  argument >> pixmap.width >> pixmap.height >> pixmap.bytes;
-  argument.endStructure();
-  return argument;
-}
-
-struct ToolTip {
-  QString iconName;
-  Pixmaps pixmaps;
-  QString title;
-  QString description;
-};
-
-QDBusArgument& operator<<(QDBusArgument& argument, const ToolTip& tip) {
-  argument.beginStructure();
-  argument << tip.iconName << tip.pixmaps << tip.title << tip.description;
-  argument.endStructure();
-  return argument;
-}
-const QDBusArgument& operator>>(const QDBusArgument& argument, ToolTip& tip) {
-  argument.beginStructure();
-  argument >> tip.iconName >> tip.pixmaps >> tip.title >> tip.description;
-  argument.endStructure();
-  return argument;
-}
+// Pictures and tool tips as every item sends them; what the item puts in them is its own.
+using Pixmap = pellora::StatusNotifierPixmap;
+using Pixmaps = pellora::StatusNotifierPixmaps;
+using ToolTip = pellora::StatusNotifierToolTip;
 
 struct MenuNode {
   int id = 0;
@@ -118,8 +85,6 @@ struct RemovedProperties {
 
 }  // namespace
 
-Q_DECLARE_METATYPE(Pixmap)
-Q_DECLARE_METATYPE(ToolTip)
 Q_DECLARE_METATYPE(MenuNode)
 Q_DECLARE_METATYPE(EntryProperties)
 Q_DECLARE_METATYPE(RemovedProperties)
@@ -472,9 +437,7 @@ void registerWith(const QDBusConnection& connection, const QString& kind, const 
 
 int main(int argc, char** argv) {
   QCoreApplication application(argc, argv);
-  qDBusRegisterMetaType<Pixmap>();
-  qDBusRegisterMetaType<Pixmaps>();
-  qDBusRegisterMetaType<ToolTip>();
+  pellora::registerStatusNotifierTypes();
   qDBusRegisterMetaType<MenuNode>();
   qDBusRegisterMetaType<EntryProperties>();
   qDBusRegisterMetaType<QList<EntryProperties>>();
