@@ -287,9 +287,11 @@ void BM_ResidentMemory(benchmark::State& state) {
 BENCHMARK(BM_ResidentMemory)->Iterations(1)->Unit(benchmark::kSecond);
 
 // The program started, with the panel's window made, and past the launch's delayed steps (the
-// update check comes 8 s after the launch; by then it serves the tray's watcher too).
-bool startedAndSettled(const RunningApplication& app) {
+// update check comes 8 s after the launch; by then it serves the tray's watcher too). Otherwise
+// the benchmark is skipped with an error.
+bool startedAndSettled(benchmark::State& state, const RunningApplication& app) {
   if (!app.ok() || !waitFor([&] { return app.panelWindowExists(); })) {
+    state.SkipWithError("the program did not start on Xvfb");
     return false;
   }
   std::this_thread::sleep_for(std::chrono::seconds(10));
@@ -318,8 +320,7 @@ void BM_IdleWakeups(benchmark::State& state) {
   constexpr double kIdleSeconds = 10;
   for (auto _ : state) {
     RunningApplication app;
-    if (!startedAndSettled(app)) {
-      state.SkipWithError("the program did not start on Xvfb");
+    if (!startedAndSettled(state, app)) {
       return;
     }
     const long long before = app.contextSwitches();
@@ -337,14 +338,18 @@ void BM_TrayLabelTicking(benchmark::State& state) {
     testing::PrivateSessionBus bus;
     RunningApplication app(0, false, kScreenWidth, kScreenHeight, {bus.environmentEntry()});
     // The helper registers its item once, when it starts: with the watcher served by then.
-    if (!startedAndSettled(app)) {
-      state.SkipWithError("the program did not start on Xvfb");
+    if (!startedAndSettled(state, app)) {
       return;
     }
     testing::ChildProcess ticker(
         PELLORA_BENCH_TRAY_ITEMS_HELPER,
         std::vector<std::string>{"1", "label", std::to_string(kChangesPerSecond)},
         std::vector<std::string>{bus.environmentEntry()});
+    // Without the item in the watcher this would measure an idle program.
+    if (!waitFor([&] { return registeredTrayItems(bus) >= 1; })) {
+      state.SkipWithError("the ticking item never reached the program's watcher");
+      return;
+    }
     std::this_thread::sleep_for(std::chrono::seconds(2));
     const long long switches = app.contextSwitches();
     const double cpu = app.cpuSeconds();
@@ -364,8 +369,7 @@ void BM_TrayItemsWithLargePixmaps(benchmark::State& state) {
   for (auto _ : state) {
     testing::PrivateSessionBus bus;
     RunningApplication app(0, false, kScreenWidth, kScreenHeight, {bus.environmentEntry()});
-    if (!startedAndSettled(app)) {
-      state.SkipWithError("the program did not start on Xvfb");
+    if (!startedAndSettled(state, app)) {
       return;
     }
     if (!app.openOnce()) {
@@ -390,9 +394,10 @@ void BM_TrayItemsWithLargePixmaps(benchmark::State& state) {
     }
     app.closePanel();
     std::this_thread::sleep_for(std::chrono::seconds(2));
+    const double withItems = app.residentMegabytes();
     state.counters["rss_idle_MB"] = idle;
-    state.counters["rss_with_items_MB"] = app.residentMegabytes();
-    state.counters["growth_MB"] = app.residentMegabytes() - idle;
+    state.counters["rss_with_items_MB"] = withItems;
+    state.counters["growth_MB"] = withItems - idle;
   }
 }
 BENCHMARK(BM_TrayItemsWithLargePixmaps)->Iterations(1)->Unit(benchmark::kSecond);
