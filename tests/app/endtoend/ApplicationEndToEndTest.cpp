@@ -69,6 +69,24 @@ class ApplicationEndToEndTest : public ::testing::Test {
     return std::nullopt;
   }
   bool panelShown() const { return panelWindow().has_value(); }
+  // The launch makes the panel's window once its first refresh is done; clicks and shortcuts
+  // are handled from then on.
+  bool panelMade(double seconds = 20) const {
+    return eventually(seconds, [&] { return desktop_->hasWindowNamed("Pellora", 101); });
+  }
+  // Once the open panel holds the pointer, a click in the screen's lower left corner, outside
+  // the panel, closes it.
+  ::testing::AssertionResult aClickOutsideClosesThePanel() {
+    if (!eventually(10, [&] { return desktop_->pointerHeld(); })) {
+      return ::testing::AssertionFailure()
+             << "the panel never took the pointer (shown: " << panelShown() << ")";
+    }
+    desktop_->click(5, desktop_->options().screenHeight - 5, 1);
+    if (!eventually(10, [&] { return !panelShown(); })) {
+      return ::testing::AssertionFailure() << "the panel stays over everything";
+    }
+    return ::testing::AssertionSuccess();
+  }
 
   // Before the launch has run the shortcut is not registered yet: wait for the warm-up to make
   // the panel's window, then press it.
@@ -112,8 +130,7 @@ TEST_F(ApplicationEndToEndTest, TrayIconTogglesThePanelAndSigtermCompletesThePen
   const auto icon = desktop_->settledTrayIcon(20);
   ASSERT_TRUE(icon.has_value()) << "the tray icon never appeared";
   // The icon comes early in the launch; clicks are handled once the launch has made the panel.
-  ASSERT_TRUE(eventually(20, [&] { return desktop_->hasWindowNamed("Pellora", 101); }))
-      << "the launch never made the panel";
+  ASSERT_TRUE(panelMade()) << "the launch never made the panel";
 
   clickAt(*icon, 1);
   EXPECT_TRUE(eventually(10, [&] { return panelShown(); })) << "a click shows the panel";
@@ -199,8 +216,7 @@ TEST_F(ApplicationEndToEndTest, APanelOpenedWithTheShortcutHeldLongStillClosesOn
   if (IsSkipped()) {
     return;
   }
-  ASSERT_TRUE(eventually(20, [&] { return desktop_->hasWindowNamed("Pellora", 101); }))
-      << "the launch never made the panel";
+  ASSERT_TRUE(panelMade()) << "the launch never made the panel";
   const std::vector<std::string> shortcut{"Alt_L", "Super_L", "b"};
   bool opened = false;
   for (int attempt = 0; attempt < 10 && !opened; ++attempt) {
@@ -216,11 +232,7 @@ TEST_F(ApplicationEndToEndTest, APanelOpenedWithTheShortcutHeldLongStillClosesOn
   // The panel takes the pointer only once it holds the keyboard, so the click waits for the
   // pointer alone. A probe of the keyboard would take the focus from the panel for a moment, and
   // this process paused in that moment (a busy machine) would close the panel that way.
-  ASSERT_TRUE(eventually(10, [&] { return desktop_->pointerHeld(); }))
-      << "the panel never took the keyboard and the pointer once the keys were let go (shown: "
-      << panelShown() << ")";
-  desktop_->click(5, desktop_->options().screenHeight - 5, 1);
-  EXPECT_TRUE(eventually(10, [&] { return !panelShown(); })) << "the panel stays over everything";
+  EXPECT_TRUE(aClickOutsideClosesThePanel()) << "once the keys were let go";
 }
 
 // The toolkit reports the pointer as taken even when another program held it at that moment. A
@@ -230,18 +242,14 @@ TEST_F(ApplicationEndToEndTest, APanelOpenedWhileAnotherProgramHoldsThePointerTa
   if (IsSkipped()) {
     return;
   }
-  ASSERT_TRUE(eventually(20, [&] { return desktop_->hasWindowNamed("Pellora", 101); }))
-      << "the launch never made the panel";
+  ASSERT_TRUE(panelMade()) << "the launch never made the panel";
   ASSERT_TRUE(desktop_->holdPointer());
   const bool opened = openWithShortcut();
   // Past the panel's quick tries: it has taken the keyboard and tried the pointer by now.
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));
   desktop_->releasePointer();
   ASSERT_TRUE(opened) << "the shortcut never opened the panel";
-  ASSERT_TRUE(eventually(10, [&] { return desktop_->pointerHeld(); }))
-      << "the panel never took the pointer once it was free (shown: " << panelShown() << ")";
-  desktop_->click(5, desktop_->options().screenHeight - 5, 1);
-  EXPECT_TRUE(eventually(10, [&] { return !panelShown(); })) << "the panel stays over everything";
+  EXPECT_TRUE(aClickOutsideClosesThePanel()) << "once the other program let the pointer go";
 }
 
 TEST_F(ApplicationEndToEndTest, UnderACompositorTheMarginShowsWhatLiesBehind) {
@@ -277,8 +285,7 @@ TEST_F(ApplicationEndToEndTest, SighupEndsTheProgramThroughItsTeardownLikeSigter
   if (IsSkipped()) {
     return;
   }
-  ASSERT_TRUE(eventually(30, [&] { return desktop_->hasWindowNamed("Pellora", 101); }))
-      << "the launch never made the panel";
+  ASSERT_TRUE(panelMade(30)) << "the launch never made the panel";
   const auto ending = desktop_->stopProgram(SIGHUP, 20);
   ASSERT_TRUE(ending.has_value()) << "the program did not end";
   EXPECT_EQ(*ending, ChildProcess::kSucceeded);

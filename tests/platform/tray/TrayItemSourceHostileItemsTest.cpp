@@ -91,14 +91,15 @@ TEST_F(TrayItemSourceHostileItemsTest, AHostServingTheWatcherAfterAnotherLeftHan
 TEST_F(TrayItemSourceHostileItemsTest, AProgramHoldingTheWatchersNameWithoutServingItIsNoHost) {
   const QString name = connectionName_ + QStringLiteral("-host");
   extraConnections_.push_back(name);
-  const QDBusConnection connection = connect(name);
+  const TrayBus bus = trayBus(name);
+  const QDBusConnection& connection = bus.connection;
   source_.reset();
   ASSERT_TRUE(waitFor(appearanceDeadline, [&] {
     return !connection.interface()->isServiceRegistered(
         QString::fromLatin1(StatusNotifierWatcher::serviceName));
   }));
   auto squatter = startRawItem({"--squat"});
-  TrayItemSource host(TrayBus{connection, QString::fromStdString(bus_.address())});
+  TrayItemSource host(bus);
   int announcements = 0;
   host.setHostsChanged([&] { ++announcements; });
   host.start();

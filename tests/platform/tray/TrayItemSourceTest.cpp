@@ -190,9 +190,9 @@ TEST_F(TrayItemSourceTest, AReaderListsTheWatchersItemsWithoutRegisteringAsAHost
   auto hung = startRawItem({"--hang", "--id", "hung"});
   const QString name = connectionName_ + QStringLiteral("-reader");
   extraConnections_.push_back(name);
-  const QDBusConnection connection = connect(name);
-  TrayItemSource reader(TrayBus{connection, QString::fromStdString(bus_.address())},
-                        TrayItemSource::Role::reader);
+  const TrayBus bus = trayBus(name);
+  const QDBusConnection& connection = bus.connection;
+  TrayItemSource reader(bus, TrayItemSource::Role::reader);
   reader.start();
   EXPECT_TRUE(reader.isReading());
   // Reading ends once every item has answered or timed out, the hung one included.
@@ -214,13 +214,13 @@ TEST_F(TrayItemSourceTest, WithoutAWatcherAReaderListsNothingAndLeavesTheNameFre
   source_.reset();
   const QString name = connectionName_ + QStringLiteral("-reader");
   extraConnections_.push_back(name);
-  const QDBusConnection connection = connect(name);
+  const TrayBus bus = trayBus(name);
+  const QDBusConnection& connection = bus.connection;
   ASSERT_TRUE(waitFor(appearanceDeadline, [&] {
     return !connection.interface()->isServiceRegistered(
         QString::fromLatin1(StatusNotifierWatcher::serviceName));
   }));
-  TrayItemSource reader(TrayBus{connection, QString::fromStdString(bus_.address())},
-                        TrayItemSource::Role::reader);
+  TrayItemSource reader(bus, TrayItemSource::Role::reader);
   reader.start();
   ASSERT_TRUE(waitFor(startDeadline, [&] { return !reader.isReading(); }));
   EXPECT_TRUE(reader.snapshot()->empty());
